@@ -11,7 +11,7 @@ void Accel(std::span<const long double> P, std::span<const long double> V, std::
     const long double reciprocalInertia = 1.0L / Sol.Inertia;
     // An Inertia of 0 is reported here, before 0 * inf turns it into an
     // invalid operation.
-    CheckFloatingPointFaults();
+    CheckFloatingPointFaultsAfter(reciprocalInertia);
 
     const long double gravityFactor = (-Sol.Mass * Sol.G) * Sol.CMPos;
     const long double bandTorqueFactor = (Sol.SpringK * Sol.ArmLength) * Sol.ArmLength;

@@ -87,7 +87,7 @@ void InitChain(const ChainParams& params)
 
     ClearFloatingPointFaults();
     const long double springK = params.Prestression / params.Spacing;
-    CheckFloatingPointFaults();
+    CheckFloatingPointFaultsAfter(springK);
 
     const std::size_t n = static_cast<std::size_t>(params.Count);
     std::vector<long double> phi(n, 0.0L);

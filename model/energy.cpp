@@ -11,7 +11,7 @@ long double KineticEnergy()
     long double sum = 0;
     for (int i = 0; i < Sol.N; ++i)
         sum = sum + ((Sol.Inertia * 0.5L) * Sol.Omega[i]) * Sol.Omega[i];
-    CheckFloatingPointFaults();
+    CheckFloatingPointFaultsAfter(sum);
     return sum;
 }
 
@@ -21,7 +21,7 @@ long double PotentialEnergy()
     long double sum = 0;
     for (int i = 0; i < Sol.N; ++i)
         sum = sum + (((1 - std::cos(Sol.Phi[i])) * Sol.CMPos) * Sol.Mass) * Sol.G;
-    CheckFloatingPointFaults();
+    CheckFloatingPointFaultsAfter(sum);
     return sum;
 }
 
@@ -31,6 +31,6 @@ long double SpringEnergy()
     long double sum = 0;
     for (int i = 0; i + 1 < Sol.N; ++i)
         sum = sum + (1 - std::cos(Sol.Phi[i] - Sol.Phi[i + 1])) * ((Sol.SpringK * Sol.ArmLength) * Sol.ArmLength);
-    CheckFloatingPointFaults();
+    CheckFloatingPointFaultsAfter(sum);
     return sum;
 }

@@ -26,3 +26,20 @@ void ClearFloatingPointFaults();
 // zero or overflow, and an overflow never follows from an invalid result, so
 // the order division by zero, overflow, invalid is the order of causes.
 void CheckFloatingPointFaults();
+
+// The same, once the given values have been computed. The compiler knows no
+// dependence between arithmetic and the status flags, and may move a value
+// that is used only after the check to behind it; passing the value here ties
+// its computation to before the check.
+template <typename Value>
+inline void Settle(const Value& value)
+{
+    asm volatile("" : : "m"(value));
+}
+
+template <typename... Values>
+void CheckFloatingPointFaultsAfter(const Values&... values)
+{
+    (Settle(values), ...);
+    CheckFloatingPointFaults();
+}

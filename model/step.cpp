@@ -108,7 +108,7 @@ void StepRK()
             newOmega[i] = newOmega[i] + ((((a1[i] + a2[i] * 2) + a3[i] * 2) + a4[i]) * h) / 6;
 
         const long double newTime = Sol.Time + h;
-        CheckFloatingPointFaults();
+        CheckFloatingPointFaultsAfter(newTime);
 
         std::swap(Sol.Phi, newPhi);
         std::swap(Sol.Omega, newOmega);
