@@ -79,6 +79,12 @@ struct RefusedParams {
     const char* message;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const RefusedParams& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class InitChainRefusal : public FreshModel, public ::testing::WithParamInterface<RefusedParams> {};
 
 // A refused rebuild must leave the previous chain, its stage values and the
