@@ -39,8 +39,8 @@ long double TextToExtended(std::string_view text, char decimalSeparator);
 
 // A quantity as the window shows it: rounded to the nearest ten-thousandth
 // (ties to even), then written with at most 15 significant digits (halves
-// rounded away from zero),
-// without exponent, grouping, '+' or trailing zeros; zero is "0", never "-0".
+// rounded away from zero), without exponent, grouping, '+' or trailing zeros;
+// zero is "0", never "-0".
 //
 // Throws FloatingPointError (fpfault.h) "Invalid floating point operation" for
 // a non-finite quantity or one whose count of ten-thousandths does not fit in
