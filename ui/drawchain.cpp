@@ -1,0 +1,79 @@
+#include "drawchain.h"
+
+#include "chain.h"
+#include "decimalseparator.h"
+#include "energy.h"
+#include "front.h"
+#include "imageview.h"
+#include "numbertext.h"
+#include "rowpixels.h"
+#include "unit1.h"
+
+#include <QLabel>
+
+#include <stdexcept>
+
+namespace {
+
+// The stroke from the axis at height h to the tip of pendulum i, and a disk 10
+// pixels across centred on the tip, filled with the current brush.
+void DrawPendulum(Canvas& canvas, std::int32_t i, std::int32_t h)
+{
+    const std::int32_t x = PendulumX(i);
+    const std::int32_t y = TipY(i, h);
+    canvas.MoveTo(x, h);
+    canvas.LineTo(x, y);
+    canvas.Ellipse(WrappingAdd(x, -5), WrappingAdd(y, -5), WrappingAdd(x, 5), WrappingAdd(y, 5));
+}
+
+// Sets the caption to prefix, the quantity rounded to four decimals, suffix;
+// the label keeps its height and takes the width of its text.
+void ShowReadout(QLabel* label, const char* prefix, long double quantity, const char* suffix)
+{
+    label->setText(QString::fromLatin1(prefix) + QString::fromStdString(FormatReadout(quantity, DecimalSeparator()))
+                   + QString::fromLatin1(suffix));
+    label->resize(label->sizeHint().width(), label->height());
+}
+
+} // namespace
+
+void DrawChain()
+{
+    if (Sol.Phi.empty())
+        throw std::logic_error("DrawChain needs a chain");
+
+    ImageView& image = *Form1->Image1;
+    const std::int32_t width = image.width();
+    const std::int32_t height = image.height();
+    const std::int32_t h = height / 2;
+    Canvas& canvas = image.GetCanvas();
+
+    // The outline lies outside the image; the white fill covers all of it.
+    canvas.ResetPenAndBrush();
+    canvas.Rectangle(-1, -1, width + 2, height + 2);
+
+    canvas.SetPenColor(Qt::blue);
+    canvas.SetPenWidth(2);
+    canvas.MoveTo(0, h);
+    canvas.LineTo(width, h);
+
+    canvas.SetPenWidth(1);
+    canvas.SetPenColor(Qt::black);
+    canvas.SetBrushColor(Qt::red);
+    for (std::int32_t i = 0; i < Sol.N; ++i)
+        DrawPendulum(canvas, i, h);
+
+    canvas.SetBrushColor(Qt::yellow);
+    DrawPendulum(canvas, FindFront(), h);
+
+    canvas.SetBrushColor(Qt::white);
+    for (std::int32_t i = 0; i + 1 < Sol.N; ++i) {
+        canvas.MoveTo(PendulumX(i), TipY(i, h));
+        canvas.LineTo(PendulumX(i + 1), TipY(i + 1, h));
+    }
+
+    ShowReadout(Form1->LabelTime, "Time : ", Sol.Time, " s");
+    ShowReadout(Form1->LabelEnergy, "Kinetic Energy : ", KineticEnergy(), " J");
+    ShowReadout(Form1->LabelPotentialEnergy, "Potential Energy : ", PotentialEnergy(), " J");
+    ShowReadout(Form1->LabelSpringEnergy, "Energy in springs : ", SpringEnergy(), " J");
+}

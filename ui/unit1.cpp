@@ -1,0 +1,207 @@
+#include "unit1.h"
+
+#include "decimalseparator.h"
+#include "imageview.h"
+#include "parameters.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// The client area inside the window's outer size of 1079 x 713 on the desktop
+// the layout was made for, which takes an 8-pixel frame on each side and a
+// 30-pixel title bar. Here the window manager adds its own frame outside.
+constexpr int ClientWidth = 1063;
+constexpr int ClientHeight = 675;
+
+constexpr int EditHeight = 21;
+constexpr int StaticTextHeight = 17;
+constexpr int ReadoutHeight = 13;
+constexpr int ButtonWidth = 75;
+constexpr int ButtonHeight = 25;
+
+// A small sans-serif font. The condensed face at 10 pixels keeps every caption
+// within the width the layout gives it, clear of the field that follows.
+QFont WindowFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans Condensed"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(10);
+    return font;
+}
+
+// One row of GroupBox1: a label, an edit field and its unit text, all at the
+// same top; a row without a unit has a null Unit. Places are relative to the
+// group box.
+struct ParameterRow {
+    QLineEdit* TForm1::*Field;
+    const char* FieldName;
+    int FieldLeft;
+    int FieldWidth;
+    int Top;
+    QLabel* TForm1::*Label;
+    const char* LabelName;
+    int LabelLeft;
+    int LabelWidth;
+    QLabel* TForm1::*Unit;
+    const char* UnitName;
+    int UnitLeft;
+    int UnitWidth;
+};
+
+// Left column (labels end before x = 120), then right column.
+constexpr ParameterRow ParameterRows[] = {
+    {&TForm1::EditPocet, "EditPocet", 120, 41, 16, &TForm1::StaticText1, "StaticText1", 96, 15, nullptr, "", 0, 0},
+    {&TForm1::EditDlzka, "EditDlzka", 120, 73, 40, &TForm1::StaticText2, "StaticText2", 40, 72,
+     &TForm1::StaticText7, "StaticText7", 200, 12},
+    {&TForm1::EditPosTaz, "EditPosTaz", 120, 73, 64, &TForm1::StaticText3, "StaticText3", 40, 75,
+     &TForm1::StaticText8, "StaticText8", 200, 12},
+    {&TForm1::EditMoment, "EditMoment", 120, 73, 88, &TForm1::StaticText4, "StaticText4", 8, 107,
+     &TForm1::StaticText9, "StaticText9", 200, 36},
+    {&TForm1::EditMass, "EditMass", 120, 73, 112, &TForm1::StaticText5, "StaticText5", 16, 93,
+     &TForm1::StaticText10, "StaticText10", 200, 16},
+    {&TForm1::EditAngular, "EditAngular", 120, 73, 136, &TForm1::StaticText19, "StaticText19", 8, 100,
+     &TForm1::StaticText20, "StaticText20", 200, 24},
+    {&TForm1::EditAngle, "EditAngle", 152, 73, 160, &TForm1::StaticText22, "StaticText22", 32, 114,
+     &TForm1::StaticText23, "StaticText23", 232, 19},
+    {&TForm1::EditSpacing, "EditSpacing", 296, 57, 16, &TForm1::StaticText6, "StaticText6", 248, 46,
+     &TForm1::StaticText11, "StaticText11", 360, 12},
+    {&TForm1::EditStiffness, "EditStiffness", 296, 57, 40, &TForm1::StaticText12, "StaticText12", 232, 64,
+     &TForm1::StaticText13, "StaticText13", 360, 44},
+    {&TForm1::EditView, "EditView", 296, 57, 64, &TForm1::StaticText14, "StaticText14", 256, 30,
+     &TForm1::StaticText15, "StaticText15", 357, 15},
+    {&TForm1::EditDt, "EditDt", 296, 57, 88, &TForm1::StaticText16, "StaticText16", 264, 22,
+     &TForm1::StaticText17, "StaticText17", 357, 9},
+    {&TForm1::EditF, "EditF", 296, 57, 112, &TForm1::Friction, "Friction", 248, 38, nullptr, "", 0, 0},
+    {&TForm1::EditPol, "EditPol", 296, 57, 136, &TForm1::StaticText18, "StaticText18", 232, 59,
+     &TForm1::StaticText21, "StaticText21", 360, 12},
+};
+
+const ParameterField& FieldNamed(std::string_view control)
+{
+    return *std::find_if(ParameterFields.begin(), ParameterFields.end(),
+                         [control](const ParameterField& field) { return control == field.Control; });
+}
+
+template <typename Control>
+Control* Make(QWidget* parent, const char* name)
+{
+    auto* control = new Control(parent);
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, int left, int top)
+{
+    auto* button = Make<QPushButton>(parent, name);
+    button->setText(QString::fromLatin1(caption));
+    button->setGeometry(left, top, ButtonWidth, ButtonHeight);
+    return button;
+}
+
+QGroupBox* MakeGroupBox(QWidget* parent, const char* name, const char* caption, int left, int top, int width,
+                        int height)
+{
+    auto* box = Make<QGroupBox>(parent, name);
+    box->setTitle(QString::fromLatin1(caption));
+    box->setGeometry(left, top, width, height);
+    return box;
+}
+
+// A fixed text: as wide as its place, or as its caption where that is wider,
+// so that no caption is ever cut off.
+QLabel* MakeStaticText(QWidget* parent, const char* name, const char* caption, int left, int top, int width)
+{
+    auto* text = Make<QLabel>(parent, name);
+    text->setText(QString::fromLatin1(caption));
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    text->setGeometry(left, top, std::max(width, text->sizeHint().width()), StaticTextHeight);
+    return text;
+}
+
+// A readout label: as wide as its text, which later changes with the chain.
+QLabel* MakeReadout(QWidget* parent, const char* name, const char* caption, int left, int top)
+{
+    auto* label = Make<QLabel>(parent, name);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setText(QString::fromLatin1(caption));
+    label->setGeometry(left, top, label->sizeHint().width(), ReadoutHeight);
+    return label;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent)
+{
+    Form1 = this;
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Soliton Simulation by Quillmoor 2013"));
+    setFont(WindowFont());
+    move(258, 15);
+    resize(ClientWidth, ClientHeight);
+
+    Image1 = Make<ImageView>(this, "Image1");
+    Image1->setGeometry(8, 8, 900, 449);
+    Button1 = MakeButton(this, "Button1", "Reset", 8, 472);
+    Button2 = MakeButton(this, "Button2", "Start/Stop", 8, 504);
+    Button3 = MakeButton(this, "Button3", "Step", 8, 536);
+
+    GroupBox1 = MakeGroupBox(this, "GroupBox1", "Parameters", 96, 464, 417, 193);
+    const char decimalSeparator = DecimalSeparator();
+    for (const ParameterRow& row : ParameterRows) {
+        const ParameterField& field = FieldNamed(row.FieldName);
+        this->*row.Label =
+            MakeStaticText(GroupBox1, row.LabelName, field.Label, row.LabelLeft, row.Top, row.LabelWidth);
+        QLineEdit* edit = Make<QLineEdit>(GroupBox1, row.FieldName);
+        edit->setText(QString::fromStdString(DefaultText(field, decimalSeparator)));
+        edit->setGeometry(row.FieldLeft, row.Top, row.FieldWidth, EditHeight);
+        this->*row.Field = edit;
+        if (row.Unit)
+            this->*row.Unit = MakeStaticText(GroupBox1, row.UnitName, field.Unit, row.UnitLeft, row.Top, row.UnitWidth);
+    }
+    CheckBox1 = Make<QCheckBox>(GroupBox1, "CheckBox1");
+    CheckBox1->setGeometry(8, 160, 25, StaticTextHeight);
+
+    GroupBox2 = MakeGroupBox(this, "GroupBox2", "System", 568, 472, 233, 153);
+    LabelTime = MakeReadout(GroupBox2, "LabelTime", "LabelTime", 16, 24);
+    LabelEnergy = MakeReadout(GroupBox2, "LabelEnergy", "LabelEnergy", 16, 48);
+    LabelPotentialEnergy = MakeReadout(GroupBox2, "LabelPotentialEnergy", "LabelEnergy", 16, 72);
+    LabelSpringEnergy = MakeReadout(GroupBox2, "LabelSpringEnergy", "LabelEnergy", 16, 96);
+
+    Timer1 = Make<QTimer>(this, "Timer1");
+    Timer1->setInterval(100);
+
+    // Button1, Button2, the fields of GroupBox1 by their tab order there (arm
+    // length before the number of pendulums), then Button3; Tab from Button3
+    // comes back to Button1.
+    QWidget* const tabOrder[] = {
+        Button1,  Button2, EditDlzka, EditPocet, EditMoment,  EditPosTaz, EditMass,  EditSpacing, EditStiffness,
+        EditView, EditDt,  EditF,     EditPol,   EditAngular, EditAngle,  CheckBox1, Button3,
+    };
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+
+    FormCreate();
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::FormCreate()
+{
+    Button1->setFocus();
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QWidget>
+
+class ImageView;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+// The program's one window: the parameter fields, the command buttons, the
+// animation timer, the image of the row and the readouts. Every control sits
+// at a fixed place (no layouts), and its objectName is its name here.
+class TForm1 : public QWidget {
+    Q_OBJECT
+
+public:
+    // Sets Form1 to the new window, builds every control, then runs FormCreate.
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The controls, owned by the window. The parameter fields are named in
+    // the short forms of the original: Pocet is the number of pendulums,
+    // Dlzka the arm length, PosTaz the centre-of-mass position, Pol the inner
+    // radius, View the drawing scale, F the friction coefficient.
+    ImageView* Image1;
+    QPushButton* Button1; // Reset
+    QPushButton* Button2; // Start/Stop
+    QGroupBox* GroupBox1; // "Parameters"
+    QLineEdit* EditDlzka;
+    QLineEdit* EditPocet;
+    QLineEdit* EditMoment;
+    QLineEdit* EditPosTaz;
+    QLabel* StaticText1;
+    QLabel* StaticText2;
+    QLabel* StaticText3;
+    QLabel* StaticText4;
+    QLineEdit* EditMass;
+    QLineEdit* EditSpacing;
+    QLabel* StaticText5;
+    QLabel* StaticText6;
+    QLabel* StaticText7;
+    QLabel* StaticText8;
+    QLabel* StaticText9;
+    QLabel* StaticText10;
+    QLabel* StaticText11;
+    QLineEdit* EditStiffness; // prestression of the bands
+    QLabel* StaticText12;
+    QLabel* StaticText13;
+    QLineEdit* EditView;
+    QLabel* StaticText14;
+    QLabel* StaticText15;
+    QGroupBox* GroupBox2; // "System"
+    QLineEdit* EditDt;
+    QLabel* StaticText16;
+    QLabel* LabelTime;
+    QLabel* StaticText17;
+    QTimer* Timer1;
+    QLineEdit* EditF;
+    QLabel* Friction;
+    QLineEdit* EditPol;
+    QLabel* StaticText18;
+    QLabel* LabelEnergy; // kinetic energy
+    QLineEdit* EditAngular;
+    QLabel* StaticText19;
+    QLabel* StaticText20;
+    QLabel* StaticText21;
+    QLabel* LabelPotentialEnergy;
+    QLabel* LabelSpringEnergy;
+    QLineEdit* EditAngle;
+    QLabel* StaticText22;
+    QLabel* StaticText23;
+    QCheckBox* CheckBox1; // max-angle mode
+    QPushButton* Button3; // Step
+
+public slots:
+    // Runs once the window and its controls are built: puts the keyboard
+    // focus on Button1, the first control in tab order. (Qt widgets already
+    // paint through an off-screen backing store, so there is no double
+    // buffering to switch on.)
+    void FormCreate();
+};
+
+// The one window, set from the start of its construction until it is destroyed.
+extern TForm1* Form1;
