@@ -1,0 +1,57 @@
+#pragma once
+
+#include "options.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <stdexcept>
+
+// Standard output could not be written (a full disk, a closed pipe).
+class OutputError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What one row tells of the chain besides its angles and angular velocities.
+struct Sample {
+    std::int32_t Run = 0;        // 1 for the first run
+    std::int32_t Count = 0;      // ticks or steps since the reset
+    long double Time = 0;        // s
+    bool Driving = false;        // the first pendulum is driven
+    std::int32_t Front = 0;      // index of the front pendulum
+    long double Kinetic = 0;     // J
+    long double Potential = 0;   // J
+    long double Spring = 0;      // J
+    long double Total = 0;       // (Kinetic + Potential) + Spring, J
+};
+
+// Writes the rows of a run as CSV, in the C locale: decimal numbers with 21
+// significant digits, enough for any 64-bit significand to read back the same,
+// or C99 hexadecimal floats. Booleans are written 1 and 0.
+class CsvWriter {
+public:
+    // With state, every row carries the angles and angular velocities of
+    // pendulums pendulums.
+    CsvWriter(std::FILE* out, Advance mode, bool exact, bool state, std::int32_t pendulums);
+
+    void WriteHeader();
+
+    // Throws OutputError once a write has failed, so that a run stops at a
+    // full disk rather than compute rows that are lost.
+    void WriteRow(const Sample& sample, std::span<const long double> phi, std::span<const long double> omega);
+
+    // Hands every row written so far to the system; throws OutputError when
+    // it, or any write before it, failed.
+    void Flush();
+
+private:
+    void Number(long double value);
+    void Series(const char* name);
+
+    std::FILE* out;
+    Advance mode;
+    const char* numberFormat;
+    bool state;
+    std::int32_t pendulums;
+};

@@ -1,0 +1,66 @@
+// soliton-run: runs the chain without the window; see HelpText in options.cpp.
+
+#include "csvwriter.h"
+#include "options.h"
+#include "progress.h"
+#include "runloop.h"
+
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <span>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int ExitFault = 1; // a fault during the run, or a failed write
+constexpr int ExitUsage = 2; // a bad command line, or a chain the model refuses
+
+int Report(int status, const std::string& message)
+{
+    std::fprintf(stderr, "soliton-run: %s\n", message.c_str());
+    return status;
+}
+
+int Run(const RunOptions& options)
+{
+    const bool ticks = options.Mode == Advance::Ticks;
+    std::optional<Progress> progress;
+    if (isatty(STDERR_FILENO))
+        progress.emplace(stderr, ticks ? "ticks" : "steps", Progress::Clock::now());
+    CsvWriter csv(stdout, options.Mode, options.Exact, options.State, options.Params.Count);
+
+    int status = 0;
+    std::string message;
+    try {
+        RunChain(options, csv, progress ? &*progress : nullptr);
+    } catch (const ChainRefused& e) {
+        status = ExitUsage;
+        message = e.what();
+    } catch (const std::exception& e) {
+        status = ExitFault;
+        message = e.what();
+    }
+    if (progress)
+        progress->Clear();
+    return status == 0 ? 0 : Report(status, message);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    CommandLine line;
+    try {
+        line = ParseCommandLine(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
+    } catch (const OptionError& e) {
+        return Report(ExitUsage, e.what());
+    }
+    if (line.Help) {
+        std::fputs(HelpText().c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : Report(ExitFault, "Cannot write the help text");
+    }
+    return Run(line.Run);
+}

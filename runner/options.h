@@ -1,0 +1,45 @@
+#pragma once
+
+#include "chain.h"
+
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+// A command line that cannot be run: an unknown option, a missing or malformed
+// value. The message names the option and quotes the text.
+class OptionError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// How the chain is advanced between two rows.
+enum class Advance {
+    Ticks, // as the window's timer: 300 steps, then the redraw's front refresh
+    Steps, // as the Step command: one step, then the redraw's front refresh
+};
+
+// Everything a run needs, read from the command line.
+struct RunOptions {
+    ChainParams Params;              // the chain, built afresh before every run
+    Advance Mode = Advance::Ticks;   // what one count of Length is
+    std::int32_t Length = 0;         // ticks or steps per run
+    std::int32_t Every = 1;          // a row every this many ticks or steps
+    std::int32_t Runs = 1;           // runs, each after a reset
+    bool State = false;              // add every angle and angular velocity
+    bool Exact = false;              // numbers as hexadecimal floats
+};
+
+struct CommandLine {
+    bool Help = false; // --help was given; Run is then not filled in
+    RunOptions Run;
+};
+
+// Reads the arguments that follow the program name. An option's value is the
+// next argument or follows an '=' (--dt=0.001). Numbers are written with a
+// point, in the forms the window's fields accept. Throws OptionError.
+CommandLine ParseCommandLine(std::span<const char* const> args);
+
+// The text --help prints: every option with its unit and default.
+std::string HelpText();

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What a finished soliton-run left behind.
+struct Finished {
+    int Status = -1; // exit status; -1 when it did not exit normally
+    std::string Out; // standard output
+    std::string Err; // standard error
+};
+
+// Runs soliton-run with args, standard input empty, and waits for it.
+Finished RunSoliton(const std::vector<std::string>& args);

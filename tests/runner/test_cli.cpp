@@ -1,0 +1,127 @@
+// The shape of soliton-run's output and its refusals, seen from outside.
+
+#include "csvtable.h"
+#include "parameters.h"
+#include "process.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct LayoutCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    std::string Header;                             // the header line, up to the state columns
+    std::vector<std::pair<int, int>> RunsAndCounts; // the first two columns of every row
+};
+
+class Layout : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(Layout, WritesTheHeaderAndTheRowsDue)
+{
+    const LayoutCase& c = GetParam();
+    const Finished done = RunSoliton(c.Args);
+    ASSERT_EQ(done.Status, 0) << done.Err;
+    EXPECT_EQ(done.Err, "");
+    EXPECT_EQ(done.Out.substr(0, done.Out.find('\n')), c.Header);
+
+    const CsvTable table = ReadCsv(done.Out);
+    std::vector<std::pair<int, int>> runsAndCounts;
+    for (const std::vector<long double>& row : table.Rows)
+        runsAndCounts.emplace_back(static_cast<int>(row[0]), static_cast<int>(row[1]));
+    EXPECT_EQ(runsAndCounts, c.RunsAndCounts);
+}
+
+const std::string TickHeader = "run,tick,time,driving,front,kinetic,potential,spring,total";
+const std::string StepHeader = "run,step,time,driving,front,kinetic,potential,spring,total";
+
+template <typename Case>
+std::string CaseName(const testing::TestParamInfo<Case>& info)
+{
+    return info.param.Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, Layout,
+    testing::Values(
+        LayoutCase{"Ticks", {"--ticks", "3"}, TickHeader, {{1, 0}, {1, 1}, {1, 2}, {1, 3}}},
+        LayoutCase{"NoSteps", {"--steps=0"}, StepHeader, {{1, 0}}},
+        LayoutCase{"EveryDividesTheLength", {"--steps", "6", "--every", "3"}, StepHeader, {{1, 0}, {1, 3}, {1, 6}}},
+        LayoutCase{"EveryLeavesARemainder", {"--steps", "7", "--every", "3"}, StepHeader,
+                   {{1, 0}, {1, 3}, {1, 6}, {1, 7}}},
+        LayoutCase{"EveryBeyondTheLength", {"--steps", "2", "--every", "5"}, StepHeader, {{1, 0}, {1, 2}}},
+        LayoutCase{"Runs", {"--ticks", "2", "--runs", "3"}, TickHeader,
+                   {{1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}, {2, 2}, {3, 0}, {3, 1}, {3, 2}}},
+        LayoutCase{"State", {"--steps", "1", "--state", "--pendulums", "3"},
+                   StepHeader + ",phi_0,phi_1,phi_2,omega_0,omega_1,omega_2", {{1, 0}, {1, 1}}}),
+    CaseName<LayoutCase>);
+
+TEST(Help, NamesEveryOptionAndTheWindowsDefaults)
+{
+    const Finished done = RunSoliton({"--ticks", "1", "--help"});
+    ASSERT_EQ(done.Status, 0);
+    EXPECT_EQ(done.Err, "");
+    for (const char* option :
+         {"--ticks", "--steps", "--every", "--runs", "--pendulums", "--arm-length", "--cm-position", "--inertia",
+          "--mass", "--spacing", "--prestression", "--dt", "--friction", "--inner-radius", "--angular-velocity",
+          "--max-angle", "--max-angle-mode", "--state", "--exact"})
+        EXPECT_NE(done.Out.find(std::string(option) + " "), std::string::npos) << option;
+    for (const ParameterField& field : ParameterFields) {
+        if (std::string_view(field.Control) == "EditView")
+            continue; // the scale: nothing is drawn
+        EXPECT_NE(done.Out.find(std::string("default ") + field.DefaultText + ")"), std::string::npos)
+            << field.Control;
+    }
+}
+
+struct ErrorCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    std::vector<std::string> Said; // each must appear in the message
+};
+
+// Refused before the run starts: exit status 2.
+class Refusal : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(Refusal, ExplainsOnStandardErrorAndWritesNothing)
+{
+    const ErrorCase& c = GetParam();
+    const Finished done = RunSoliton(c.Args);
+    EXPECT_EQ(done.Status, 2);
+    EXPECT_EQ(done.Out, "");
+    EXPECT_TRUE(done.Err.starts_with("soliton-run: ")) << done.Err;
+    EXPECT_EQ(done.Err.find('\n'), done.Err.size() - 1) << "one line: " << done.Err;
+    for (const std::string& said : c.Said)
+        EXPECT_NE(done.Err.find(said), std::string::npos) << "'" << said << "' not in: " << done.Err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadCommandLine, Refusal,
+    testing::Values(ErrorCase{"CommaInAFloat", {"--ticks", "1", "--dt", "0,1"}, {"--dt", "'0,1'"}},
+                    ErrorCase{"PointInTheCount", {"--ticks", "1", "--pendulums", "2.5"}, {"--pendulums", "'2.5'"}},
+                    ErrorCase{"WordForTicks", {"--ticks", "ten"}, {"--ticks", "'ten'"}},
+                    ErrorCase{"NegativeSteps", {"--steps", "-1"}, {"--steps", "'-1'"}},
+                    ErrorCase{"EveryZero", {"--ticks", "1", "--every", "0"}, {"--every", "'0'"}},
+                    ErrorCase{"RunsZero", {"--ticks", "1", "--runs=0"}, {"--runs", "'0'"}},
+                    ErrorCase{"UnknownOption", {"--ticks", "1", "--pendulum", "5"}, {"'--pendulum'"}},
+                    ErrorCase{"StrayArgument", {"--ticks", "1", "5"}, {"'5'"}},
+                    ErrorCase{"FlagWithAValue", {"--ticks", "1", "--state=yes"}, {"--state", "'yes'"}},
+                    ErrorCase{"MissingValue", {"--ticks"}, {"--ticks"}},
+                    ErrorCase{"TicksAndSteps", {"--ticks", "1", "--steps", "1"}, {"--ticks", "--steps"}},
+                    ErrorCase{"NeitherTicksNorSteps", {"--dt", "0.001"}, {"--ticks", "--steps"}}),
+                         CaseName<ErrorCase>);
+
+INSTANTIATE_TEST_SUITE_P(
+    ModelRefuses, Refusal,
+    testing::Values(ErrorCase{"OnePendulum", {"--ticks", "1", "--pendulums", "1"}, {"at least 2, not 1"}},
+                    ErrorCase{"NegativeCount", {"--steps", "1", "--pendulums", "-5"}, {"at least 2, not -5"}},
+                    ErrorCase{"ZeroSpacing", {"--ticks", "1", "--spacing", "0"}, {"spacing", "division by zero"}},
+                    ErrorCase{"ChainTooLarge", {"--ticks", "1", "--pendulums", "2147483647"},
+                              {"2147483647 pendulums", "memory"}}),
+                         CaseName<ErrorCase>);
+
+} // namespace
