@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
+
+#include <exception>
+#include <functional>
 
 class ImageView;
 class QCheckBox;
@@ -75,12 +79,41 @@ public:
     QCheckBox* CheckBox1; // max-angle mode
     QPushButton* Button3; // Step
 
+    // Shows the message of a command or tick that failed: by default a
+    // critical message box titled with the application's name. Tests put a
+    // recorder here, since a modal box would wait for a click.
+    std::function<void(const QString& message)> ShowError;
+
 public slots:
+    // Reset: rebuilds the chain from the fields and draws it. Every field is
+    // converted before anything changes, so a Reset that fails leaves the
+    // chain, the picture, the captions and the animation as they were.
+    void Button1Click();
+
     // Runs once the window and its controls are built: puts the keyboard
     // focus on Button1, the first control in tab order. (Qt widgets already
     // paint through an off-screen backing store, so there is no double
     // buffering to switch on.)
     void FormCreate();
+
+    // One animation tick: 300 steps, each followed by a FindFront once the
+    // drive has ended, then one drawing. A tick that fails stops the
+    // animation before it reports, so a fault that recurs is reported once.
+    void Timer1Timer();
+
+    // Start/Stop: builds the chain first if there is none, then switches the
+    // animation on or off and shows "Stop" or "Start".
+    void Button2Click();
+
+    // Step: builds the chain first if there is none, then one step and a
+    // drawing.
+    void Button3Click();
+
+private:
+    // The Reset command, throwing what fails.
+    void Reset();
+
+    void ReportError(const std::exception& error);
 };
 
 // The one window, set from the start of its construction until it is destroyed.

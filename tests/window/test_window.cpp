@@ -125,9 +125,9 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), form->Button1);
 
         const char* const order[] = {
-            "Button2", "EditDlzka", "EditPocet", "EditMoment", "EditPosTaz", "EditMass",  "EditSpacing", "EditStiffness",
-            "EditView", "EditDt",   "EditF",     "EditPol",    "EditAngular", "EditAngle", "CheckBox1",  "Button3",
-            "Button1",
+            "Button2",  "EditDlzka", "EditPocet",   "EditMoment", "EditPosTaz", "EditMass",
+            "EditSpacing", "EditStiffness", "EditView", "EditDt", "EditF",  "EditPol",
+            "EditAngular", "EditAngle", "CheckBox1", "Button3", "Button1",
         };
         for (const char* name : order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

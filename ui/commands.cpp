@@ -1,0 +1,97 @@
+#include "unit1.h"
+
+#include "chain.h"
+#include "decimalseparator.h"
+#include "drawchain.h"
+#include "front.h"
+#include "parameters.h"
+#include "step.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Steps per tick of the 100 ms timer: at the default time step of 0.0001 s,
+// 0.03 s of simulated time per tick.
+constexpr int StepsPerTick = 300;
+
+bool ChainExists()
+{
+    return !Sol.Phi.empty();
+}
+
+} // namespace
+
+void TForm1::Reset()
+{
+    std::vector<std::string> texts;
+    for (const ParameterField& field : ParameterFields)
+        texts.push_back(findChild<QLineEdit*>(QString::fromLatin1(field.Control))->text().toStdString());
+    InitChain(ReadChainParams(texts, CheckBox1->isChecked(), DecimalSeparator()));
+    DrawChain();
+}
+
+void TForm1::ReportError(const std::exception& error)
+{
+    ShowError(QString::fromUtf8(error.what()));
+}
+
+void TForm1::Button1Click()
+{
+    try {
+        Reset();
+    } catch (const std::exception& error) {
+        ReportError(error);
+    }
+}
+
+void TForm1::Timer1Timer()
+{
+    try {
+        for (int step = 0; step < StepsPerTick; ++step) {
+            StepRK();
+            if (!Sol.Driving)
+                FindFront();
+        }
+        DrawChain();
+    } catch (const std::exception& error) {
+        // Ticks keep coming while a message box is open; stopped first, a
+        // fault that would recur at every tick is reported once.
+        Timer1->stop();
+        Button2->setText(QStringLiteral("Start"));
+        ReportError(error);
+    }
+}
+
+void TForm1::Button2Click()
+{
+    try {
+        if (!ChainExists())
+            Reset();
+        if (Timer1->isActive())
+            Timer1->stop();
+        else
+            Timer1->start();
+        Button2->setText(Timer1->isActive() ? QStringLiteral("Stop") : QStringLiteral("Start"));
+    } catch (const std::exception& error) {
+        ReportError(error);
+    }
+}
+
+void TForm1::Button3Click()
+{
+    try {
+        if (!ChainExists())
+            Reset();
+        StepRK();
+        DrawChain();
+    } catch (const std::exception& error) {
+        ReportError(error);
+    }
+}
