@@ -26,6 +26,17 @@ bool ChainExists()
     return !Sol.Phi.empty();
 }
 
+// Ticks keep coming while a message box is open: stopped before a fault of
+// the chain is reported, a fault that would recur at every tick is reported
+// once.
+void StopAnimation(TForm1& form)
+{
+    if (!form.Timer1->isActive())
+        return;
+    form.Timer1->stop();
+    form.Button2->setText(QStringLiteral("Start"));
+}
+
 } // namespace
 
 void TForm1::Reset()
@@ -34,7 +45,13 @@ void TForm1::Reset()
     for (const ParameterField& field : ParameterFields)
         texts.push_back(findChild<QLineEdit*>(QString::fromLatin1(field.Control))->text().toStdString());
     InitChain(ReadChainParams(texts, CheckBox1->isChecked(), DecimalSeparator()));
-    DrawChain();
+    try {
+        DrawChain();
+    } catch (const std::exception&) {
+        // The new chain is in place, and every tick would fail to draw it again.
+        StopAnimation(*this);
+        throw;
+    }
 }
 
 void TForm1::ReportError(const std::exception& error)
@@ -61,10 +78,7 @@ void TForm1::Timer1Timer()
         }
         DrawChain();
     } catch (const std::exception& error) {
-        // Ticks keep coming while a message box is open; stopped first, a
-        // fault that would recur at every tick is reported once.
-        Timer1->stop();
-        Button2->setText(QStringLiteral("Start"));
+        StopAnimation(*this);
         ReportError(error);
     }
 }
@@ -92,6 +106,8 @@ void TForm1::Button3Click()
         StepRK();
         DrawChain();
     } catch (const std::exception& error) {
+        // A step that fails while the animation runs would fail at the next tick.
+        StopAnimation(*this);
         ReportError(error);
     }
 }

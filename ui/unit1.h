@@ -86,8 +86,10 @@ public:
 
 public slots:
     // Reset: rebuilds the chain from the fields and draws it. Every field is
-    // converted before anything changes, so a Reset that fails leaves the
-    // chain, the picture, the captions and the animation as they were.
+    // converted and the chain built before anything changes, so a Reset
+    // refused for its input leaves the chain, the picture, the captions and
+    // the animation as they were. A new chain that cannot be drawn stops the
+    // animation before it is reported, as a tick that fails does.
     void Button1Click();
 
     // Runs once the window and its controls are built: puts the keyboard
@@ -106,7 +108,8 @@ public slots:
     void Button2Click();
 
     // Step: builds the chain first if there is none, then one step and a
-    // drawing.
+    // drawing. A step or drawing that fails stops the animation before it is
+    // reported.
     void Button3Click();
 
 private:
