@@ -3,7 +3,50 @@
 #include "chain.h"
 #include "fpfault.h"
 
+#include <algorithm>
+#include <cfenv>
 #include <cmath>
+
+namespace {
+
+// The factors of the equations, each formed once per evaluation with the
+// grouping of the formulas: the same value every time it would be formed.
+// Held here rather than read from Sol inside the loops, where every store to
+// A could otherwise be taken to change them.
+struct Equations {
+    long double reciprocalInertia;
+    long double gravityFactor;
+    long double bandTorqueFactor;
+    long double bandLoadFactor;
+    long double weight;
+    long double friction[2]; // for sgn(V) = -1 and +1
+
+    Equations(long double reciprocal, const long double (&frictionBySign)[2])
+        : reciprocalInertia(reciprocal),
+          gravityFactor((-Sol.Mass * Sol.G) * Sol.CMPos),
+          bandTorqueFactor((Sol.SpringK * Sol.ArmLength) * Sol.ArmLength),
+          bandLoadFactor(Sol.SpringK * Sol.ArmLength),
+          weight(Sol.Mass * Sol.G),
+          friction{frictionBySign[0], frictionBySign[1]}
+    {
+    }
+
+    // The acceleration a of a pendulum turning at v, whose band sine is b,
+    // with its axle friction; a pendulum at rest has none. sgn(v) is, for a
+    // finite non-zero v, exactly the +1 or -1 that |v| / v gives.
+    long double WithFriction(long double a, long double b, long double v) const
+    {
+        if (v == 0)
+            return a;
+        const long double load = b * bandLoadFactor + weight;
+        return a - load * friction[v > 0];
+    }
+};
+
+// Interior pendulums are taken in blocks of this many.
+constexpr int Block = 128;
+
+} // namespace
 
 void Accel(std::span<const long double> P, std::span<const long double> V, std::span<long double> A)
 {
@@ -13,41 +56,68 @@ void Accel(std::span<const long double> P, std::span<const long double> V, std::
     // invalid operation.
     CheckFloatingPointFaultsAfter(reciprocalInertia);
 
-    const long double gravityFactor = (-Sol.Mass * Sol.G) * Sol.CMPos;
-    const long double bandTorqueFactor = (Sol.SpringK * Sol.ArmLength) * Sol.ArmLength;
-    const long double bandLoadFactor = Sol.SpringK * Sol.ArmLength;
-    const long double weight = Sol.Mass * Sol.G;
+    // The friction factor ((s reciprocalInertia) Mu) InnerRadius of each sign
+    // s of V is formed here once, where the formulas form it for each turning
+    // pendulum. The flags hold no fault at this point, so a fault raised now
+    // is the factors' own (a huge Mu overflows): it is set aside, and raised
+    // again at the end only if some pendulum turns, as it would be if they
+    // were formed there.
+    const long double friction[2] = {((-1.0L * reciprocalInertia) * Sol.Mu) * Sol.InnerRadius,
+                                     ((1.0L * reciprocalInertia) * Sol.Mu) * Sol.InnerRadius};
+    Settle(friction);
+    const int frictionFaults = std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
+    if (frictionFaults != 0)
+        std::feclearexcept(frictionFaults);
+
+    const Equations eq(reciprocalInertia, friction);
     const int n = Sol.N;
 
-    // One sweep from the first pendulum to the last. The sine of each band,
-    // sin(P[j] - P[j+1]), is formed once and serves both pendulums it joins
-    // and their friction loads; it is the same value every time it would be
-    // formed, so the results are those of forming it afresh at every use.
-    long double bandBehind = 0; // sin(P[i-1] - P[i]), the band towards pendulum 0
-    for (int i = 0; i < n; ++i) {
-        const long double bandAhead = i + 1 < n ? std::sin(P[i] - P[i + 1]) : 0.0L;
-        long double b;
-        if (i == 0)
-            b = bandAhead;
-        else if (i == n - 1)
-            b = bandBehind;
-        else
-            b = bandAhead - bandBehind;
-
-        const long double g = std::sin(P[i]) * gravityFactor;
-        const long double c = b * bandTorqueFactor;
-        long double a = (i == n - 1 ? g + c : g - c) * reciprocalInertia;
-
-        if (V[i] != 0) {
-            // sgn(V[i]): for a finite non-zero V[i] exactly the +1 or -1 that
-            // |V[i]| / V[i] gives, without the division.
-            const long double s = V[i] > 0 ? 1.0L : -1.0L;
-            const long double f = ((s * reciprocalInertia) * Sol.Mu) * Sol.InnerRadius;
-            const long double load = b * bandLoadFactor + weight;
-            a = a - load * f;
-        }
-        A[i] = a;
-        bandBehind = bandAhead;
+    // The sine of each band, sin(P[j] - P[j+1]), is formed once and serves
+    // both pendulums it joins and their friction loads; it is the same value
+    // every time it would be formed, so the results are those of forming it
+    // afresh at every use. bandBehind is the band towards pendulum 0.
+    long double bandBehind = std::sin(P[0] - P[1]);
+    {
+        const long double g = std::sin(P[0]) * eq.gravityFactor;
+        const long double c = bandBehind * eq.bandTorqueFactor;
+        A[0] = eq.WithFriction((g - c) * eq.reciprocalInertia, bandBehind, V[0]);
     }
+
+    // The sines take nearly all the time. Each block forms its sines in loops
+    // of their own and then the accelerations in a loop without calls: a
+    // call clobbers every x87 register, so a loop that calls would reload
+    // the factors from memory for every pendulum. The band differences are
+    // all stored before the first of their sines is called: a difference
+    // passed straight on would be stored to the stack just before the call
+    // and read back by the library before that store has settled, a stall
+    // that costs more than the sine of a small angle.
+    long double bandAhead[Block];
+    long double angleSine[Block];
+    for (int start = 1; start < n - 1; start += Block) {
+        const int count = std::min(Block, n - 1 - start);
+        const long double* p = &P[start];
+        for (int j = 0; j < count; ++j)
+            bandAhead[j] = p[j] - p[j + 1];
+        for (int j = 0; j < count; ++j)
+            bandAhead[j] = std::sin(bandAhead[j]);
+        for (int j = 0; j < count; ++j)
+            angleSine[j] = std::sin(p[j]);
+        for (int j = 0; j < count; ++j) {
+            const long double b = bandAhead[j] - bandBehind;
+            const long double g = angleSine[j] * eq.gravityFactor;
+            const long double c = b * eq.bandTorqueFactor;
+            A[start + j] = eq.WithFriction((g - c) * eq.reciprocalInertia, b, V[start + j]);
+            bandBehind = bandAhead[j];
+        }
+    }
+
+    // The last pendulum: the band towards pendulum 0 only, and its torque added.
+    {
+        const long double g = std::sin(P[n - 1]) * eq.gravityFactor;
+        const long double c = bandBehind * eq.bandTorqueFactor;
+        A[n - 1] = eq.WithFriction((g + c) * eq.reciprocalInertia, bandBehind, V[n - 1]);
+    }
+    if (frictionFaults != 0 && std::any_of(V.begin(), V.begin() + n, [](long double v) { return v != 0; }))
+        std::feraiseexcept(frictionFaults);
     CheckFloatingPointFaults();
 }

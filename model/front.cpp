@@ -24,43 +24,103 @@ bool CannotRiseAbove(long double armLength, long double d)
     return std::fabs(armLength * d) < bound;
 }
 
-// ArmLength * cos Phi[j], formed at most once per scan. The scan walks down
-// the row and needs j = i+1, i and i-1, so two slots suffice; the one of the
-// higher index is given up first.
-class ArmCosines {
+// The crest tests of one scan. Each compares ArmLength cos Phi of two
+// pendulums, and an extended cosine of a large angle costs as much as a
+// whole pendulum's share of a step. So every test is first made with double
+// cosines, which are cheap, and the extended ones are formed (each at most
+// once per scan) only for a test that the double one cannot settle.
+//
+// Why the double test settles a test the same way. For |ArmLength| <= 1e6 and
+// |Phi| <= 1e4, the angle rounded to double is off by at most 2^-53 |Phi|
+// <= 1.2e-12, the double cosine by a few units of 2^-53, and the double
+// products and differences by a few units of 2^-53 of their size: the double
+// value of tip(i) - (margin - tip(j)) lies within 2.6e-12 |ArmLength| + 1e-17
+// of the exact one, and the extended value within 1e-17 (|ArmLength| + 1) of
+// it. The slack, 1e-11 (|ArmLength| + 0.01), is several times both, so a
+// double value further than the slack from 0 has the sign of the extended
+// one. Outside those ranges, or for a non-finite angle, the extended cosines
+// decide, and raise the fault such an angle raises; the double arithmetic on
+// such small finite values raises no fault of its own.
+class CrestTests {
 public:
-    long double operator()(std::int32_t j)
+    explicit CrestTests(long double armLength)
+        : armLength(armLength),
+          estimable(std::fabs(armLength) <= 1e6L),
+          armLengthDouble(estimable ? static_cast<double>(armLength) : 0),
+          slack(1e-11 * (std::fabs(armLengthDouble) + 0.01))
     {
-        for (const Slot& s : slots)
-            if (s.index == j)
-                return s.value;
-        Slot& victim = slots[0].index > slots[1].index ? slots[0] : slots[1];
-        victim = {j, Sol.ArmLength * std::cos(Sol.Phi[j])};
-        return victim.value;
+    }
+
+    // Whether the tip of pendulum i stands more than the crest margin above
+    // that of pendulum j: -ArmLength cos Phi[i] > 0.01 - ArmLength cos Phi[j],
+    // each product formed first, the height of i negated bit for bit.
+    bool RisesAbove(std::int32_t i, std::int32_t j)
+    {
+        Tip& a = TipOf(i);
+        Tip& b = TipOf(j);
+        if (a.estimated && b.estimated) {
+            const double d = -a.estimate - (0.01 - b.estimate);
+            if (d > slack)
+                return true;
+            if (d < -slack)
+                return false;
+        }
+        return -Exact(a) > CrestMargin - Exact(b);
     }
 
 private:
-    struct Slot {
+    struct Tip {
         std::int32_t index = -1;
-        long double value = 0;
+        bool estimated = false; // estimate holds ArmLength cos Phi in double
+        double estimate = 0;
+        bool exactKnown = false;
+        long double exact = 0; // ArmLength * cos Phi, extended
     };
-    Slot slots[2];
+
+    // The scan walks down the row and compares i with i+1 and i-1: three
+    // slots, chosen by the index modulo 3, keep the three apart.
+    Tip& TipOf(std::int32_t j)
+    {
+        Tip& t = tips[j % 3];
+        if (t.index == j)
+            return t;
+        const long double phi = Sol.Phi[j];
+        t = Tip{};
+        t.index = j;
+        t.estimated = estimable && std::fabs(phi) <= 1e4L;
+        if (t.estimated)
+            t.estimate = armLengthDouble * std::cos(static_cast<double>(phi));
+        return t;
+    }
+
+    long double Exact(Tip& t)
+    {
+        if (!t.exactKnown) {
+            t.exact = armLength * std::cos(Sol.Phi[t.index]);
+            t.exactKnown = true;
+        }
+        return t.exact;
+    }
+
+    long double armLength;
+    bool estimable; // an arm length whose double value the bounds above hold for
+    double armLengthDouble;
+    double slack;
+    Tip tips[3];
 };
 
-// Full-turn mode: the crest of highest index, or -1. The tip height
-// cos Phi[i] * -ArmLength is the negated ArmLength * cos Phi[i], bit for bit.
+// Full-turn mode: the crest of highest index, or -1.
 std::int32_t HighestCrest()
 {
     const std::vector<long double>& phi = Sol.Phi;
     const long double l = Sol.ArmLength;
-    ArmCosines armCos;
+    CrestTests tests(l);
     for (std::int32_t i = Sol.N - 2; i >= 1; --i) {
         if (CannotRiseAbove(l, phi[i] - phi[i + 1]))
             continue;
-        const long double height = -armCos(i);
-        if (!(height > CrestMargin - armCos(i + 1)))
+        if (!tests.RisesAbove(i, i + 1))
             continue;
-        if (height > CrestMargin - armCos(i - 1))
+        if (tests.RisesAbove(i, i - 1))
             return i;
     }
     return -1;

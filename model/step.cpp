@@ -4,6 +4,7 @@
 #include "chain.h"
 #include "fpfault.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -26,18 +27,69 @@ struct CarriedStageVelocities {
     }
 };
 
-// Stage angles and velocities at a fraction of the step:
-//   Pos = (phi + (omega h) / 2) + ((a h) h) / 8,   Vel = omega + (a h) / 2   (half step)
-// The first pendulum's velocity is left alone while it is driven.
+// The stage angles and velocities handed to the next Accel evaluation, from
+// the accelerations a of the stage before. The first pendulum's velocity is
+// left alone while it is driven (first = 1). Each pendulum's angle and
+// velocity are formed in one pass, sharing the product a h, and both before
+// either is stored, so that no store makes the compiler read omega again.
+// The divisions by 2 and 8 are exact scalings, which the compiler turns into
+// products with 0.5 and 0.125 of the same value.
+//
+// Stages 2 and 3, half a step ahead:
+//   Pos = (phi + (omega h) / 2) + ((a h) h) / 8,   Vel = omega + (a h) / 2
 void HalfStage(const std::vector<long double>& a, Kr& stage, int first)
 {
     const long double h = Sol.Dt;
     const int n = Sol.N;
-    for (int i = 0; i < n; ++i)
-        stage.Pos[i] = (Sol.Phi[i] + (Sol.Omega[i] * h) / 2) + ((a[i] * h) * h) / 8;
-    for (int i = first; i < n; ++i)
-        stage.Vel[i] = Sol.Omega[i] + (a[i] * h) / 2;
+    const std::vector<long double>& phi = Sol.Phi;
+    const std::vector<long double>& omega = Sol.Omega;
+    if (first == 1)
+        stage.Pos[0] = (phi[0] + (omega[0] * h) / 2) + ((a[0] * h) * h) / 8;
+    for (int i = first; i < n; ++i) {
+        const long double ah = a[i] * h;
+        const long double pos = (phi[i] + (omega[i] * h) / 2) + (ah * h) / 8;
+        const long double vel = omega[i] + ah / 2;
+        stage.Pos[i] = pos;
+        stage.Vel[i] = vel;
+    }
 }
+
+// Stage 4, a whole step ahead:
+//   Pos = (phi + omega h) + ((a h) h) / 2,   Vel = omega + a h
+void FullStage(const std::vector<long double>& a, Kr& stage, int first)
+{
+    const long double h = Sol.Dt;
+    const int n = Sol.N;
+    const std::vector<long double>& phi = Sol.Phi;
+    const std::vector<long double>& omega = Sol.Omega;
+    if (first == 1)
+        stage.Pos[0] = (phi[0] + omega[0] * h) + ((a[0] * h) * h) / 2;
+    for (int i = first; i < n; ++i) {
+        const long double ah = a[i] * h;
+        const long double pos = (phi[i] + omega[i] * h) + (ah * h) / 2;
+        const long double vel = omega[i] + ah;
+        stage.Pos[i] = pos;
+        stage.Vel[i] = vel;
+    }
+}
+
+// The end of the step for pendulum i, from the accelerations of the four
+// stages: the new angle phi + h omega + h^2/6 (a1 + a2 + a3), and the
+// velocity increment h/6 (a1 + 2 a2 + 2 a3 + a4). The divisions by 6 stay
+// divisions: a product with a rounded sixth would round differently.
+struct StepEnd {
+    long double h;
+    const long double* phi;
+    const long double* omega;
+    const long double* a1;
+    const long double* a2;
+    const long double* a3;
+    const long double* a4;
+
+    long double NewAngle(int i) const { return (phi[i] + omega[i] * h) + ((((a1[i] + a2[i]) + a3[i]) * h) * h) / 6; }
+
+    long double VelocityIncrement(int i) const { return ((((a1[i] + a2[i] * 2) + a3[i] * 2) + a4[i]) * h) / 6; }
+};
 
 } // namespace
 
@@ -51,30 +103,22 @@ void StepRK()
         const long double h = Sol.Dt;
         const int n = Sol.N;
         const int first = Sol.Driving ? 1 : 0;
-        const std::vector<long double>& phi = Sol.Phi;
         const std::vector<long double>& omega = Sol.Omega;
-        const std::vector<long double>& a1 = K[0].Acc;
-        const std::vector<long double>& a2 = K[1].Acc;
-        const std::vector<long double>& a3 = K[2].Acc;
-        const std::vector<long double>& a4 = K[3].Acc;
 
         // a1 at the start of the step; a2 at phi + h/2 omega + h^2/8 a1.
-        Accel(phi, omega, K[0].Acc);
-        HalfStage(a1, K[0], first);
+        Accel(Sol.Phi, omega, K[0].Acc);
+        HalfStage(K[0].Acc, K[0], first);
         CheckFloatingPointFaults();
         Accel(K[0].Pos, K[0].Vel, K[1].Acc);
 
         // a3 at phi + h/2 omega + h^2/8 a2: this scheme forms the third stage
         // from the second stage's accelerations.
-        HalfStage(a2, K[1], first);
+        HalfStage(K[1].Acc, K[1], first);
         CheckFloatingPointFaults();
         Accel(K[1].Pos, K[1].Vel, K[2].Acc);
 
         // a4 at phi + h omega + h^2/2 a3, with velocity omega + h a3.
-        for (int i = 0; i < n; ++i)
-            K[2].Pos[i] = (phi[i] + omega[i] * h) + ((a3[i] * h) * h) / 2;
-        for (int i = first; i < n; ++i)
-            K[2].Vel[i] = omega[i] + a3[i] * h;
+        FullStage(K[2].Acc, K[2], first);
         CheckFloatingPointFaults();
         Accel(K[2].Pos, K[2].Vel, K[3].Acc);
 
@@ -82,30 +126,46 @@ void StepRK()
         // reads, and swapped into Sol only once it is known to be sound.
         std::vector<long double>& newPhi = K[3].Pos;
         std::vector<long double>& newOmega = K[3].Vel;
+        const StepEnd end{h,
+                          Sol.Phi.data(),
+                          omega.data(),
+                          K[0].Acc.data(),
+                          K[1].Acc.data(),
+                          K[2].Acc.data(),
+                          K[3].Acc.data()};
 
-        // phi += h omega + h^2/6 (a1 + a2 + a3), the driven pendulum included.
-        for (int i = 0; i < n; ++i)
-            newPhi[i] = (phi[i] + omega[i] * h) + ((((a1[i] + a2[i]) + a3[i]) * h) * h) / 6;
-        for (int i = 0; i < n; ++i)
-            newOmega[i] = omega[i];
-
-        // End of the drive, tested on the new angle, strictly beyond the limit.
+        // The first pendulum's new angle comes first: the drive ends on it,
+        // strictly beyond the limit, and an ending drive sets velocities to
+        // rest. from and from0 are the velocities the increments below are
+        // added to.
+        newPhi[0] = end.NewAngle(0);
         bool driving = Sol.Driving;
+        const long double* from = omega.data();
+        long double from0 = omega[0];
         if (newPhi[0] > TwoPi && driving && !Sol.UseMaxAngle) {
             driving = false;
-            newOmega[0] = 0;
             newPhi[0] = 0;
+            from0 = 0;
         }
         if (newPhi[0] > Sol.MaxAngle && driving && Sol.UseMaxAngle) {
             driving = false;
-            for (int i = 0; i < n; ++i)
-                newOmega[i] = 0;
+            std::fill(newOmega.begin(), newOmega.end(), 0.0L);
+            from = newOmega.data();
+            from0 = 0;
         }
 
-        // omega += h/6 (a1 + 2 a2 + 2 a3 + a4); a pendulum still driven keeps
-        // its angular velocity. A drive ended in this step already counts.
-        for (int i = driving ? 1 : 0; i < n; ++i)
-            newOmega[i] = newOmega[i] + ((((a1[i] + a2[i] * 2) + a3[i] * 2) + a4[i]) * h) / 6;
+        // phi += h omega + h^2/6 (a1 + a2 + a3), the driven pendulum included;
+        // omega += h/6 (a1 + 2 a2 + 2 a3 + a4), except for a pendulum still
+        // driven, which keeps its angular velocity. A drive ended in this
+        // step already counts. Each pendulum's two are formed before either
+        // is stored, so that its accelerations are read once.
+        newOmega[0] = driving ? from0 : from0 + end.VelocityIncrement(0);
+        for (int i = 1; i < n; ++i) {
+            const long double angle = end.NewAngle(i);
+            const long double velocity = from[i] + end.VelocityIncrement(i);
+            newPhi[i] = angle;
+            newOmega[i] = velocity;
+        }
 
         const long double newTime = Sol.Time + h;
         CheckFloatingPointFaultsAfter(newTime);

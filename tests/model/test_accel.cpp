@@ -194,3 +194,48 @@ TEST_F(AccelTest, RunawayValuesAreAnOverflow)
         },
         FloatingPointError);
 }
+
+// The friction factor of each sign is formed once per evaluation rather than
+// for each turning pendulum; a fault in forming it still counts only when
+// some pendulum turns, wherever that pendulum stands in the row. The other
+// factors are formed for every evaluation, and so are their faults.
+TEST_F(AccelTest, FactorFaultsCountWhereTheFormulasFormTheFactors)
+{
+    struct Case {
+        const char* name;
+        long double mu;
+        long double mass;
+        int turning;        // the one pendulum given a velocity; -1 for none
+        const char* fault;  // the fault reported, or nullptr
+    };
+    const long double huge = 1e4930L;  // times the reciprocal inertia, beyond the extended range
+    const long double heavy = 1e4932L; // times G, beyond the extended range
+    const Case cases[] = {
+        {"FrictionNoneTurning", huge, 0.54L, -1, nullptr},
+        {"FrictionFirstTurning", huge, 0.54L, 0, "Floating point overflow"},
+        {"FrictionInteriorTurning", huge, 0.54L, 7, "Floating point overflow"},
+        {"FrictionLastTurning", huge, 0.54L, Sol.N - 1, "Floating point overflow"},
+        {"WeightNoneTurning", 0, heavy, -1, "Floating point overflow"},
+    };
+    P[3] = 0.5L;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sol.Mu = c.mu;
+        Sol.Mass = c.mass;
+        V.assign(Sol.N, 0.0L);
+        if (c.turning >= 0)
+            V[c.turning] = -2;
+        if (c.fault == nullptr) {
+            EXPECT_NO_THROW(Evaluate());
+            for (long double a : A)
+                EXPECT_TRUE(std::isfinite(a));
+            continue;
+        }
+        try {
+            Evaluate();
+            ADD_FAILURE() << "no fault";
+        } catch (const FloatingPointError& e) {
+            EXPECT_STREQ(e.what(), c.fault);
+        }
+    }
+}

@@ -128,6 +128,58 @@ TEST_F(FrontTest, SkippingPendulumsNeverChangesTheCrestFound)
     }
 }
 
+// The scan settles a crest test with double cosines when they leave no
+// doubt and forms the extended ones otherwise. A crest standing within a few
+// units in the last place of the margin above a neighbour at rest must be
+// decided as the straight scan decides it, on both sides of the tie.
+TEST_F(FrontTest, CrestsAtTheMarginAreDecidedAsTheFormulasDecide)
+{
+    Build();
+    auto crestAt = [](long double phi) {
+        Sol.Phi.assign(Sol.N, 0.0L);
+        Sol.Phi[10] = phi;
+        return StraightCrest() >= 0;
+    };
+    for (long double arm : {0.34L, 0.02L, 5.0L}) {
+        Sol.ArmLength = arm;
+        // 1 - cos phi = 0.01 / arm puts the tip the margin above its
+        // neighbours; the straight scan's own switching angle lies close by.
+        const long double tie = std::acos(1 - 0.01L / arm);
+        long double below = tie * (1 - 1e-12L);
+        long double above = tie * (1 + 1e-12L);
+        ASSERT_FALSE(crestAt(below));
+        ASSERT_TRUE(crestAt(above));
+        while (std::nextafter(below, above) != above) {
+            const long double middle = below + (above - below) / 2;
+            (crestAt(middle) ? above : below) = middle;
+        }
+        // 64 units in the last place either side of the switching angle.
+        long double phi = above;
+        for (int ulp = 0; ulp < 64; ++ulp)
+            phi = std::nextafter(phi, 0.0L);
+        for (int ulp = 0; ulp < 128; ++ulp, phi = std::nextafter(phi, 4.0L)) {
+            const std::int32_t expected = crestAt(phi) ? 10 : Earlier;
+            FrontIndex = Earlier;
+            ASSERT_EQ(FindFront(), expected) << "arm " << static_cast<double>(arm) << ", unit " << ulp;
+        }
+    }
+}
+
+// Arm lengths too long for the double test's bounds, or for doubles at all,
+// are decided by the extended test alone, without a fault of the double
+// arithmetic.
+TEST_F(FrontTest, ArmsBeyondTheDoubleTestAreDecidedInExtended)
+{
+    Build();
+    Sol.Phi[5] = 0.3L;
+    for (long double arm : {1e7L, 1e400L, 1e4000L}) {
+        Sol.ArmLength = arm;
+        FrontIndex = Earlier;
+        EXPECT_EQ(FindFront(), 5) << "arm 1e" << static_cast<int>(std::log10(arm));
+        EXPECT_EQ(StraightCrest(), 5);
+    }
+}
+
 struct LiftCase {
     const char* name;
     std::vector<std::pair<int, long double>> raised;
