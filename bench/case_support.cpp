@@ -1,0 +1,38 @@
+#include "case_support.h"
+
+#include "front.h"
+#include "step.h"
+
+#include <string>
+
+namespace {
+
+constexpr double TickInterval = 0.1; // s, the window's timer interval
+
+} // namespace
+
+void TickSteps()
+{
+    for (int s = 0; s < StepsPerTick; ++s) {
+        StepRK();
+        if (!Sol.Driving)
+            FindFront();
+    }
+}
+
+void Register(const char* name, Case run, StartState start, std::int32_t n)
+{
+    const std::string fullName = std::string(name) + "/" + StateName(start) + "/" + std::to_string(n);
+    benchmark::RegisterBenchmark(fullName.c_str(), run, start, n)->UseManualTime()->Unit(benchmark::kMicrosecond);
+}
+
+void ReportPerPendulum(benchmark::State& state, double seconds, std::int32_t n, int callsPerIteration)
+{
+    const double calls = static_cast<double>(state.iterations()) * callsPerIteration;
+    state.counters["ns_per_pendulum"] = seconds * 1e9 / (calls * n);
+}
+
+void ReportShareOfInterval(benchmark::State& state, double seconds)
+{
+    state.counters["pct_interval"] = 100 * seconds / (static_cast<double>(state.iterations()) * TickInterval);
+}
