@@ -11,16 +11,30 @@
 
 #include <QLabel>
 
+#include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 namespace {
 
+// Whether a figure spanning the columns left ... right lies wholly beside an
+// image of the given width, with a pixel to spare for the pen. A long row
+// reaches far beyond the image; its figures there would paint nothing, so they
+// are not handed to the canvas at all. Their coordinates are still formed, so
+// that a coordinate that cannot be formed fails wherever it lies.
+bool BesideImage(std::int64_t left, std::int64_t right, std::int32_t width)
+{
+    return right + 1 < 0 || left - 1 >= width;
+}
+
 // The stroke from the axis at height h to the tip of pendulum i, and a disk 10
 // pixels across centred on the tip, filled with the current brush.
-void DrawPendulum(Canvas& canvas, std::int32_t i, std::int32_t h)
+void DrawPendulum(Canvas& canvas, std::int32_t i, std::int32_t h, std::int32_t width)
 {
     const std::int32_t x = PendulumX(i);
     const std::int32_t y = TipY(i, h);
+    if (BesideImage(std::int64_t{x} - 5, std::int64_t{x} + 5, width))
+        return;
     canvas.MoveTo(x, h);
     canvas.LineTo(x, y);
     canvas.Ellipse(WrappingAdd(x, -5), WrappingAdd(y, -5), WrappingAdd(x, 5), WrappingAdd(y, 5));
@@ -61,15 +75,21 @@ void DrawChain()
     canvas.SetPenColor(Qt::black);
     canvas.SetBrushColor(Qt::red);
     for (std::int32_t i = 0; i < Sol.N; ++i)
-        DrawPendulum(canvas, i, h);
+        DrawPendulum(canvas, i, h, width);
 
     canvas.SetBrushColor(Qt::yellow);
-    DrawPendulum(canvas, FindFront(), h);
+    DrawPendulum(canvas, FindFront(), h, width);
 
     canvas.SetBrushColor(Qt::white);
     for (std::int32_t i = 0; i + 1 < Sol.N; ++i) {
-        canvas.MoveTo(PendulumX(i), TipY(i, h));
-        canvas.LineTo(PendulumX(i + 1), TipY(i + 1, h));
+        const std::int32_t x1 = PendulumX(i);
+        const std::int32_t y1 = TipY(i, h);
+        const std::int32_t x2 = PendulumX(i + 1);
+        const std::int32_t y2 = TipY(i + 1, h);
+        if (BesideImage(std::min(x1, x2), std::max(x1, x2), width))
+            continue;
+        canvas.MoveTo(x1, y1);
+        canvas.LineTo(x2, y2);
     }
 
     ShowReadout(Form1->LabelTime, "Time : ", Sol.Time, " s");

@@ -118,6 +118,56 @@ private slots:
             QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
     }
 
+    // Pendulums beyond the right edge are left out of the drawing; what does
+    // reach into the image must still be there. A row of 1000 draws exactly
+    // the picture of its first 70, which reach just past the edge, even with
+    // a kink passing the edge.
+    void longRowDrawsWhatLiesInTheImage()
+    {
+        const auto pictureOf = [](std::int32_t count) {
+            ChainParams params = DefaultParams();
+            params.Count = count;
+            InitChain(params);
+            for (int i = 58; i < 66; ++i)
+                Sol.Phi[i] = 0.4L * (i - 57);
+            DrawChain();
+            return Form1->Image1->Picture().copy();
+        };
+        const QImage shortRow = pictureOf(70);
+        QCOMPARE(pictureOf(1000), shortRow);
+    }
+
+    // A disk centred 4 pixels beyond the last column still paints that column;
+    // one centred 5 pixels beyond it paints nothing.
+    void diskAtTheRightEdge_data()
+    {
+        QTest::addColumn<long double>("scale");
+        QTest::addColumn<bool>("edgePainted");
+        QTest::newRow("centre at 904") << 884.0L << true;
+        QTest::newRow("centre at 905") << 885.0L << false;
+    }
+
+    void diskAtTheRightEdge()
+    {
+        QFETCH(long double, scale);
+        QFETCH(bool, edgePainted);
+        ChainParams params = DefaultParams();
+        params.Count = 2;
+        params.Spacing = 1;
+        params.ArmLength = 0.1L;
+        params.Scale = scale;
+        InitChain(params);
+        DrawChain();
+        // Tip of pendulum 1 at 224 + 88 (88.4, and the tie 88.5, both give 88);
+        // the disk spans y = 307 ... 316, the band runs along y = 312.
+        bool painted = false;
+        for (int y = 307; y <= 316; ++y)
+            painted = painted || (y != 312 && Pixel(899, y) != White);
+        QCOMPARE(painted, edgePainted);
+        // The band reaches the edge either way.
+        QCOMPARE(Pixel(890, 312), Black);
+    }
+
     // Pixel positions round to the nearest integer, ties to even, and keep
     // the low 32 bits of the 64-bit result.
     void positionsOfTwoPendulums_data()
