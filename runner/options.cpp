@@ -57,11 +57,6 @@ const ParameterOption* FindParameterOption(std::string_view name)
     return nullptr;
 }
 
-std::string Quoted(std::string_view text)
-{
-    return "'" + std::string(text) + "'";
-}
-
 // The text of a parameter, refused here so that the message can name the
 // option; ReadChainParams converts the same text again later.
 void CheckParameterText(const ParameterOption& option, std::string_view text)

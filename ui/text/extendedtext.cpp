@@ -25,10 +25,10 @@ long double TextToExtended(std::string_view text, char decimalSeparator)
 {
     if (IsDecimalDigit(decimalSeparator) || IsSign(decimalSeparator) || IsBlank(decimalSeparator)
         || decimalSeparator == 'e' || decimalSeparator == 'E')
-        throw std::invalid_argument("'" + std::string(1, decimalSeparator) + "' cannot be a decimal separator");
+        throw std::invalid_argument(Quoted(std::string_view(&decimalSeparator, 1)) + " cannot be a decimal separator");
 
     const auto invalid = [text] {
-        return ConversionError("'" + std::string(text) + "' is not a valid floating point value");
+        return ConversionError(Quoted(text) + " is not a valid floating point value");
     };
 
     // The form is checked here and copied with '.' as separator, because the

@@ -30,10 +30,17 @@ std::size_t HexPrefixLength(std::string_view text)
 
 } // namespace
 
+std::string Quoted(std::string_view text)
+{
+    // Appended rather than "'" + std::string(text) + "'", about which GCC 12
+    // warns falsely (-Wrestrict) when optimising.
+    return std::string("'").append(text).append("'");
+}
+
 std::int32_t TextToInt32(std::string_view text)
 {
     const auto invalid = [text] {
-        return ConversionError("'" + std::string(text) + "' is not a valid integer value");
+        return ConversionError(Quoted(text) + " is not a valid integer value");
     };
 
     std::size_t pos = SkipBlanks(text, 0);

@@ -11,6 +11,9 @@ public:
     using std::invalid_argument::invalid_argument;
 };
 
+// The text between single quotes, as the error messages quote what was typed.
+std::string Quoted(std::string_view text);
+
 // The window's integer conversion of a whole text into a 32-bit signed integer.
 //
 // Accepts leading blanks (spaces, tabs), an optional + or -, then either
