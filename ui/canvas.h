@@ -9,8 +9,8 @@
 
 // Drawing on a bitmap the way the row's picture is drawn: a pen (colour,
 // width) and a brush (colour) that stay set from one operation to the next,
-// and the pixel conventions of the original drawing surface. Nothing is
-// anti-aliased; a line paints its start point but not its end point; a box
+// and exact pixel conventions, so that every pixel of the picture is
+// predictable. Nothing is anti-aliased; a line paints its start point but not its end point; a box
 // from (x1, y1) to (x2, y2) covers x1 ... x2-1 and y1 ... y2-1.
 //
 // Coordinates are logical pixels. On a bitmap whose device pixel ratio is

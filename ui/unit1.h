@@ -25,8 +25,8 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // The controls, owned by the window. The parameter fields are named in
-    // the short forms of the original: Pocet is the number of pendulums,
+    // The controls, owned by the window. Some parameter fields carry short
+    // abbreviated names: Pocet is the number of pendulums,
     // Dlzka the arm length, PosTaz the centre-of-mass position, Pol the inner
     // radius, View the drawing scale, F the friction coefficient.
     ImageView* Image1;
