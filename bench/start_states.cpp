@@ -1,6 +1,7 @@
 #include "start_states.h"
 
 #include "front.h"
+#include "parameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,21 +14,8 @@ namespace {
 // The parameters the window starts with, for a row of n pendulums.
 ChainParams WindowDefaults(std::int32_t n)
 {
-    ChainParams p;
+    ChainParams p = DefaultChainParams();
     p.Count = n;
-    p.ArmLength = 0.34L;
-    p.CMPos = 0.17L;
-    p.Inertia = 0.004875L;
-    p.Mass = 0.54L;
-    p.Spacing = 0.047L;
-    p.Prestression = 3.7L;
-    p.Scale = 300;
-    p.Dt = 0.0001L;
-    p.Mu = 0;
-    p.InnerRadius = 0.02L;
-    p.AngularVelocity = 1;
-    p.MaxAngle = 6.28L;
-    p.UseMaxAngle = false;
     return p;
 }
 

@@ -3,18 +3,7 @@
 #include "energy.h"
 #include "fpfault.h"
 #include "front.h"
-#include "parameters.h"
 #include "step.h"
-
-#include <array>
-
-ChainParams WindowDefaults()
-{
-    std::array<std::string, ParameterFields.size()> texts;
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        texts[i] = ParameterFields[i].DefaultText;
-    return ReadChainParams(texts, false, '.');
-}
 
 namespace {
 

@@ -6,9 +6,6 @@
 #include <string>
 #include <vector>
 
-// The parameters the window starts with, from its own table of fields.
-ChainParams WindowDefaults();
-
 enum class Way {
     Timer, // each count a tick: 300 x (StepRK, FindFront once the drive is off), then the redraw
     Step,  // each count a Step command: StepRK, then the redraw

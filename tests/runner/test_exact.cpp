@@ -2,6 +2,7 @@
 // for bit.
 
 #include "csvtable.h"
+#include "parameters.h"
 #include "process.h"
 #include "replay.h"
 
@@ -47,7 +48,7 @@ class Exact : public testing::TestWithParam<RunCase> {};
 TEST_P(Exact, RowsAreTheWindowsStateBitForBit)
 {
     const RunCase& c = GetParam();
-    ChainParams params = WindowDefaults();
+    ChainParams params = DefaultChainParams();
     c.Adjust(params);
     const Replay replay = ReplayRuns(params, c.How, c.Length, c.Every, c.Runs);
     ASSERT_EQ(replay.Fault, "");
@@ -153,7 +154,7 @@ class Runaway : public testing::TestWithParam<RunawayCase> {};
 TEST_P(Runaway, KeepsTheRowsBeforeTheFaultAndNamesIt)
 {
     const RunawayCase& c = GetParam();
-    ChainParams params = WindowDefaults();
+    ChainParams params = DefaultChainParams();
     params.Dt = std::strtold(c.Dt, nullptr);
     const Replay replay = ReplayRuns(params, c.How, c.Length, 1, 1);
     ASSERT_NE(replay.Fault, "") << "the case must fault";

@@ -19,26 +19,36 @@ std::vector<std::string> DefaultTexts(char decimalSeparator)
     return texts;
 }
 
+// The window's starting values, each the long double nearest its text.
+void ExpectDefaultValues(const ChainParams& params)
+{
+    EXPECT_EQ(params.Count, 22);
+    EXPECT_EQ(params.ArmLength, 0.34L);
+    EXPECT_EQ(params.Inertia, 0.004875L);
+    EXPECT_EQ(params.Prestression, 3.7L);
+    EXPECT_EQ(params.Spacing, 0.047L);
+    EXPECT_EQ(params.Mass, 0.54L);
+    EXPECT_EQ(params.CMPos, 0.17L);
+    EXPECT_EQ(params.Scale, 300);
+    EXPECT_EQ(params.Dt, 0.0001L);
+    EXPECT_EQ(params.MaxAngle, 6.28L);
+    EXPECT_EQ(params.InnerRadius, 0.02L);
+    EXPECT_EQ(params.Mu, 0);
+    EXPECT_EQ(params.AngularVelocity, 1);
+    EXPECT_FALSE(params.UseMaxAngle);
+}
+
 TEST(ReadChainParams, ConvertsTheDefaultTextsToTheirExactValues)
 {
     for (char separator : {'.', ','}) {
         SCOPED_TRACE(separator);
-        const ChainParams params = ReadChainParams(DefaultTexts(separator), false, separator);
-        EXPECT_EQ(params.Count, 22);
-        EXPECT_EQ(params.ArmLength, 0.34L);
-        EXPECT_EQ(params.Inertia, 0.004875L);
-        EXPECT_EQ(params.Prestression, 3.7L);
-        EXPECT_EQ(params.Spacing, 0.047L);
-        EXPECT_EQ(params.Mass, 0.54L);
-        EXPECT_EQ(params.CMPos, 0.17L);
-        EXPECT_EQ(params.Scale, 300);
-        EXPECT_EQ(params.Dt, 0.0001L);
-        EXPECT_EQ(params.MaxAngle, 6.28L);
-        EXPECT_EQ(params.InnerRadius, 0.02L);
-        EXPECT_EQ(params.Mu, 0);
-        EXPECT_EQ(params.AngularVelocity, 1);
-        EXPECT_FALSE(params.UseMaxAngle);
+        ExpectDefaultValues(ReadChainParams(DefaultTexts(separator), false, separator));
     }
+}
+
+TEST(DefaultChainParams, AreTheExactValuesOfTheDefaultTexts)
+{
+    ExpectDefaultValues(DefaultChainParams());
 }
 
 TEST(ReadChainParams, PutsEachFieldIntoItsMemberAndTakesTheCheckBox)

@@ -1,6 +1,7 @@
 #include "drawchain.h"
 #include "fpfault.h"
 #include "imageview.h"
+#include "parameters.h"
 #include "unit1.h"
 #include "windowfixture.h"
 
@@ -69,7 +70,7 @@ private slots:
     void init()
     {
         form = FreshWindow();
-        InitChain(DefaultParams());
+        InitChain(DefaultChainParams());
     }
 
     void cleanup()
@@ -125,7 +126,7 @@ private slots:
     void longRowDrawsWhatLiesInTheImage()
     {
         const auto pictureOf = [](std::int32_t count) {
-            ChainParams params = DefaultParams();
+            ChainParams params = DefaultChainParams();
             params.Count = count;
             InitChain(params);
             for (int i = 58; i < 66; ++i)
@@ -151,7 +152,7 @@ private slots:
     {
         QFETCH(long double, scale);
         QFETCH(bool, edgePainted);
-        ChainParams params = DefaultParams();
+        ChainParams params = DefaultChainParams();
         params.Count = 2;
         params.Spacing = 1;
         params.ArmLength = 0.1L;
@@ -192,7 +193,7 @@ private slots:
         QFETCH(int, x1);
         QFETCH(int, tipY);
 
-        ChainParams params = DefaultParams();
+        ChainParams params = DefaultChainParams();
         params.Count = 2;
         params.Spacing = spacing;
         params.ArmLength = armLength;
@@ -272,7 +273,7 @@ private slots:
         QCOMPARE(form->LabelTime->text(), timeCaption);
         QCOMPARE(form->LabelEnergy->text(), QStringLiteral("Kinetic Energy : 0.0024 J"));
 
-        InitChain(DefaultParams());
+        InitChain(DefaultChainParams());
         DrawChain();
         QCOMPARE(Pixel(450, 50), White);
         QCOMPARE(Pixel(0, 0), White);

@@ -67,3 +67,11 @@ std::string DefaultText(const ParameterField& field, char decimalSeparator)
     std::replace(text.begin(), text.end(), '.', decimalSeparator);
     return text;
 }
+
+ChainParams DefaultChainParams()
+{
+    std::array<std::string, ParameterFields.size()> texts;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        texts[i] = DefaultText(ParameterFields[i], '.');
+    return ReadChainParams(texts, false, '.');
+}

@@ -29,3 +29,7 @@ ChainParams ReadChainParams(std::span<const std::string> texts, bool useMaxAngle
 // The starting text of a field for a locale whose decimal separator is
 // decimalSeparator (the '.' of DefaultText replaced).
 std::string DefaultText(const ParameterField& field, char decimalSeparator);
+
+// The parameters the window starts with: the starting texts of all fields read
+// with '.', and the max-angle check box clear.
+ChainParams DefaultChainParams();
