@@ -1,7 +1,9 @@
 #include "imageview.h"
 #include "numbertext.h"
+#include "recordingwindow.h"
 #include "unit1.h"
 #include "windowfixture.h"
+#include "windowsnapshot.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -11,71 +13,19 @@
 #include <QTest>
 #include <QTimer>
 
-#include <vector>
+#include <utility>
 
 namespace {
-
-// One error the window reported, with the state of its animation then.
-struct Report {
-    QString message;
-    bool timerActive;
-    QString startStopCaption;
-};
 
 enum class State { StoppedNoChain, StoppedWithChain, Running };
 enum class Command { StartStop, Reset, Step, Tick };
 // Where Time stands after the command, from where it stood before.
 enum class TimeAfter { Zero, Unchanged, OneStepMore, OneTickMore };
 
-const QLocale Point(QLocale::English, QLocale::UnitedStates);
-const QLocale Comma(QLocale::German, QLocale::Germany);
-
-// What a failed Reset must leave alone.
-struct Snapshot {
-    Soliton chain;
-    QImage picture;
-    QStringList captions;
-    bool timerActive;
-    QString startStopCaption;
-
-    static Snapshot Of(const TForm1& form)
-    {
-        return {Sol,
-                form.Image1->Picture().copy(),
-                {form.LabelTime->text(), form.LabelEnergy->text(), form.LabelPotentialEnergy->text(),
-                 form.LabelSpringEnergy->text()},
-                form.Timer1->isActive(),
-                form.Button2->text()};
-    }
-
-    bool SameChain(const Soliton& other) const
-    {
-        return chain.N == other.N && chain.Phi == other.Phi && chain.Omega == other.Omega && chain.Time == other.Time
-               && chain.ArmLength == other.ArmLength && chain.Dt == other.Dt && chain.Spacing == other.Spacing;
-    }
-};
-
 } // namespace
 
-class TestCommands : public QObject {
+class TestCommands : public RecordingWindowTest {
     Q_OBJECT
-
-    std::unique_ptr<TForm1> form;
-    std::vector<Report> reports;
-
-    void MakeWindow(const QLocale& locale)
-    {
-        form = FreshWindow(locale);
-        reports.clear();
-        form->ShowError = [this](const QString& message) {
-            reports.push_back({message, form->Timer1->isActive(), form->Button2->text()});
-        };
-    }
-
-    QLineEdit* Field(const QString& name) const
-    {
-        return form->findChild<QLineEdit*>(name);
-    }
 
     void Run(Command command)
     {
@@ -359,7 +309,7 @@ private slots:
         QCOMPARE(reports.size(), 1u);
         QCOMPARE(reports[0].message, message);
         const Snapshot after = Snapshot::Of(*form);
-        QVERIFY(before.SameChain(Sol));
+        QVERIFY(Identical(after.chain, before.chain));
         QVERIFY(after.picture == before.picture);
         QCOMPARE(after.captions, before.captions);
         QVERIFY(after.timerActive);

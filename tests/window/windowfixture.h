@@ -2,14 +2,15 @@
 
 #include "chain.h"
 #include "front.h"
-#include "parameters.h"
 #include "unit1.h"
 
 #include <QLocale>
 
 #include <memory>
-#include <string>
-#include <vector>
+
+// A locale that writes decimals with a point, and one that writes them with a comma.
+inline const QLocale Point(QLocale::English, QLocale::UnitedStates);
+inline const QLocale Comma(QLocale::German, QLocale::Germany);
 
 // A new window made under the given locale, with the chain of the process
 // emptied and FrontIndex at 0, as at start-up.
@@ -19,13 +20,4 @@ inline std::unique_ptr<TForm1> FreshWindow(const QLocale& locale = QLocale::c())
     Sol = Soliton{};
     FrontIndex = 0;
     return std::make_unique<TForm1>();
-}
-
-// The parameters of the window's default texts.
-inline ChainParams DefaultParams()
-{
-    std::vector<std::string> texts;
-    for (const ParameterField& field : ParameterFields)
-        texts.push_back(DefaultText(field, '.'));
-    return ReadChainParams(texts, false, '.');
 }
