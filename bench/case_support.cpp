@@ -1,6 +1,7 @@
 #include "case_support.h"
 
 #include "front.h"
+#include "lap_timer.h"
 #include "step.h"
 
 #include <string>
@@ -18,6 +19,22 @@ void TickSteps()
         if (!Sol.Driving)
             FindFront();
     }
+}
+
+void TimeTicks(benchmark::State& state, StartState start, std::int32_t n, void (*tick)())
+{
+    const ModelSnapshot& snapshot = StartOf(start, n);
+    double ticks = 0;
+    for (auto _ : state) {
+        snapshot.Restore();
+        LapTimer timer;
+        tick();
+        const double t = timer.Lap();
+        state.SetIterationTime(t);
+        ticks += t;
+    }
+    ReportPerPendulum(state, ticks, n, StepsPerTick);
+    ReportShareOfInterval(state, ticks);
 }
 
 void Register(const char* name, Case run, StartState start, std::int32_t n)

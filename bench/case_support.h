@@ -18,6 +18,11 @@ inline constexpr int StepsPerTick = 300;
 // the front refreshed after each step taken with the drive off.
 void TickSteps();
 
+// Times tick, the work of one tick of the window's timer, in every
+// iteration from the start state, restored untimed before it: ns_per_pendulum
+// is per pendulum-step, and pct_interval is reported.
+void TimeTicks(benchmark::State& state, StartState start, std::int32_t n, void (*tick)());
+
 // Registers run as "name/state/n", timed by the case itself (manual time),
 // shown in microseconds.
 void Register(const char* name, Case run, StartState start, std::int32_t n);

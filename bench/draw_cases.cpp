@@ -31,19 +31,10 @@ void DrawCase(benchmark::State& state, StartState start, std::int32_t n)
 // ns_per_pendulum is per pendulum-step.
 void WindowTickCase(benchmark::State& state, StartState start, std::int32_t n)
 {
-    const ModelSnapshot& snapshot = StartOf(start, n);
-    double ticks = 0;
-    for (auto _ : state) {
-        snapshot.Restore();
-        LapTimer timer;
+    TimeTicks(state, start, n, [] {
         TickSteps();
         DrawChain();
-        const double t = timer.Lap();
-        state.SetIterationTime(t);
-        ticks += t;
-    }
-    ReportPerPendulum(state, ticks, n, StepsPerTick);
-    ReportShareOfInterval(state, ticks);
+    });
 }
 
 } // namespace

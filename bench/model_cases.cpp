@@ -37,30 +37,42 @@ void SineBoundCase(benchmark::State& state, StartState start, std::int32_t n)
     ReportPerPendulum(state, sines, n);
 }
 
+// Times work in every iteration, after prepare (untimed), and right after it
+// the sines of arguments: ns_per_pendulum is per pendulum-call of work, and
+// x_bound is the time of work over that of the sines.
+template <class Prepare, class Work>
+void AgainstSines(benchmark::State& state, std::int32_t n, std::span<const long double> arguments, Prepare prepare,
+                  Work work)
+{
+    std::vector<long double> out(arguments.size());
+    double worked = 0;
+    double sines = 0;
+    for (auto _ : state) {
+        prepare();
+        LapTimer timer;
+        work();
+        const double t = timer.Lap();
+        Sines(arguments, out);
+        sines += timer.Lap();
+        state.SetIterationTime(t);
+        worked += t;
+    }
+    ReportPerPendulum(state, worked, n);
+    state.counters["x_bound"] = worked / sines;
+}
+
 // One evaluation of the equations of motion at the start state, against its
 // own 2N - 1 sines: ns_per_pendulum is per pendulum-evaluation (a step makes
-// four).
+// four). Accel reads the parameters of Sol and changes nothing of the model,
+// so the state is restored once.
 void AccelCase(benchmark::State& state, StartState start, std::int32_t n)
 {
     const ModelSnapshot& snapshot = StartOf(start, n);
     const std::vector<long double> arguments = StepSineArguments(snapshot);
     const std::span<const long double> ownSines(arguments.data(), 2 * static_cast<std::size_t>(n) - 1);
-    std::vector<long double> out(ownSines.size());
     std::vector<long double> a(n);
     snapshot.Restore();
-    double accel = 0;
-    double sines = 0;
-    for (auto _ : state) {
-        LapTimer timer;
-        Accel(snapshot.sol.Phi, snapshot.sol.Omega, a);
-        const double t = timer.Lap();
-        Sines(ownSines, out);
-        sines += timer.Lap();
-        state.SetIterationTime(t);
-        accel += t;
-    }
-    ReportPerPendulum(state, accel, n);
-    state.counters["x_bound"] = accel / sines;
+    AgainstSines(state, n, ownSines, [] {}, [&] { Accel(snapshot.sol.Phi, snapshot.sol.Omega, a); });
 }
 
 // One step from the start state, against the sines of that very step:
@@ -69,21 +81,7 @@ void StepCase(benchmark::State& state, StartState start, std::int32_t n)
 {
     const ModelSnapshot& snapshot = StartOf(start, n);
     const std::vector<long double> arguments = StepSineArguments(snapshot);
-    std::vector<long double> out(arguments.size());
-    double step = 0;
-    double sines = 0;
-    for (auto _ : state) {
-        snapshot.Restore();
-        LapTimer timer;
-        StepRK();
-        const double t = timer.Lap();
-        Sines(arguments, out);
-        sines += timer.Lap();
-        state.SetIterationTime(t);
-        step += t;
-    }
-    ReportPerPendulum(state, step, n);
-    state.counters["x_bound"] = step / sines;
+    AgainstSines(state, n, arguments, [&] { snapshot.Restore(); }, [] { StepRK(); });
 }
 
 // The front refreshed after a released step, against that step:
@@ -112,18 +110,7 @@ void FrontCase(benchmark::State& state, StartState start, std::int32_t n)
 // per pendulum-step.
 void TickCase(benchmark::State& state, StartState start, std::int32_t n)
 {
-    const ModelSnapshot& snapshot = StartOf(start, n);
-    double ticks = 0;
-    for (auto _ : state) {
-        snapshot.Restore();
-        LapTimer timer;
-        TickSteps();
-        const double t = timer.Lap();
-        state.SetIterationTime(t);
-        ticks += t;
-    }
-    ReportPerPendulum(state, ticks, n, StepsPerTick);
-    ReportShareOfInterval(state, ticks);
+    TimeTicks(state, start, n, TickSteps);
 }
 
 } // namespace
