@@ -1,9 +1,6 @@
+#include "draw_cases.h"
 #include "model_cases.h"
 #include "summary.h"
-
-#ifdef SOLITON_BENCH_DRAWING
-#include "draw_cases.h"
-#endif
 
 #include <benchmark/benchmark.h>
 
@@ -13,9 +10,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     RegisterModelCases();
-#ifdef SOLITON_BENCH_DRAWING
     const DrawingWindow window(argc, argv);
-#endif
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
