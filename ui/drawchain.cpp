@@ -81,15 +81,19 @@ void DrawChain()
     DrawPendulum(canvas, FindFront(), h, width);
 
     canvas.SetBrushColor(Qt::white);
+    // Each tip is the far end of one band and the near end of the next, so
+    // its coordinates are formed once here.
+    std::int32_t x1 = PendulumX(0);
+    std::int32_t y1 = TipY(0, h);
     for (std::int32_t i = 0; i + 1 < Sol.N; ++i) {
-        const std::int32_t x1 = PendulumX(i);
-        const std::int32_t y1 = TipY(i, h);
         const std::int32_t x2 = PendulumX(i + 1);
         const std::int32_t y2 = TipY(i + 1, h);
-        if (BesideImage(std::min(x1, x2), std::max(x1, x2), width))
-            continue;
-        canvas.MoveTo(x1, y1);
-        canvas.LineTo(x2, y2);
+        if (!BesideImage(std::min(x1, x2), std::max(x1, x2), width)) {
+            canvas.MoveTo(x1, y1);
+            canvas.LineTo(x2, y2);
+        }
+        x1 = x2;
+        y1 = y2;
     }
 
     ShowReadout(Form1->LabelTime, "Time : ", Sol.Time, " s");
