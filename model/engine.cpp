@@ -1,0 +1,27 @@
+#include "engine.h"
+
+#include "extendedengine.h"
+
+#include <stdexcept>
+#include <string>
+
+const char* PrecisionName(Precision precision)
+{
+    return precision == Precision::Double ? "double" : "extended";
+}
+
+Precision ParsePrecision(std::string_view name)
+{
+    if (name == "extended")
+        return Precision::Extended;
+    if (name == "double")
+        return Precision::Double;
+    throw std::invalid_argument("Unknown precision '" + std::string(name) + "': use extended or double");
+}
+
+std::unique_ptr<Engine> MakeEngine(Precision precision)
+{
+    if (precision == Precision::Double)
+        throw std::invalid_argument("The double engine is not built yet");
+    return std::make_unique<ExtendedEngine>();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "chain.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+// The arithmetic a chain is advanced in.
+enum class Precision {
+    Extended, // 80-bit x87 extended: the reference, results pinned bit for bit
+    Double,   // 64-bit double with vectorised sines: for long rows
+};
+
+// "extended" or "double": the name used in menus, setups and on the command line.
+const char* PrecisionName(Precision precision);
+
+// The precision of a name PrecisionName gives; throws std::invalid_argument
+// quoting any other text.
+Precision ParsePrecision(std::string_view name);
+
+// One row of pendulums and the arithmetic that advances it: the seam through
+// which the window, the runner and the analysis reach the model, whatever the
+// precision. Values are handed out as long double, which holds every double
+// exactly. Every call that computes throws FloatingPointError for a fault and
+// then leaves the state as it was.
+class Engine {
+public:
+    virtual ~Engine() = default;
+
+    virtual Precision Kind() const = 0;
+
+    // Builds the row from params: every pendulum at rest hanging down but the
+    // first, which is driven at params.AngularVelocity; the front at 0.
+    // Refuses what InitChain refuses, and a refused call changes nothing.
+    virtual void Init(const ChainParams& params) = 0;
+
+    // The parameters the row was last built from.
+    virtual const ChainParams& Params() const = 0;
+
+    // Number of pendulums; 0 until the first successful Init.
+    virtual std::int32_t Count() const = 0;
+
+    // One integration step of Params().Dt with the drive of the first pendulum.
+    // Throws std::logic_error without a row.
+    virtual void Step() = 0;
+
+    // Looks for the front pendulum, remembers it when one qualifies, and
+    // returns the remembered index.
+    virtual std::int32_t FindFront() = 0;
+
+    // The remembered front index: 0 after Init, then as FindFront left it.
+    virtual std::int32_t Front() const = 0;
+
+    virtual long double Time() const = 0;    // simulated time since Init, s
+    virtual bool Driving() const = 0;        // the first pendulum is still driven
+    virtual long double Angle(std::int32_t i) const = 0;           // rad
+    virtual long double AngularVelocity(std::int32_t i) const = 0; // rad/s
+
+    // The three energies of the row, J.
+    virtual long double KineticEnergy() const = 0;
+    virtual long double PotentialEnergy() const = 0;
+    virtual long double SpringEnergy() const = 0;
+};
+
+// A new engine of the given precision, without a row. The extended engine
+// works on the process's one extended chain (Sol, K, FrontIndex), so that its
+// results are those of StepRK bit for bit.
+std::unique_ptr<Engine> MakeEngine(Precision precision);

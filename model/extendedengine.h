@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine.h"
+
+// The reference engine: the process's extended chain Sol, advanced by StepRK.
+class ExtendedEngine final : public Engine {
+public:
+    Precision Kind() const override { return Precision::Extended; }
+    void Init(const ChainParams& params) override;
+    const ChainParams& Params() const override { return params_; }
+    std::int32_t Count() const override;
+    void Step() override;
+    std::int32_t FindFront() override;
+    std::int32_t Front() const override;
+    long double Time() const override;
+    bool Driving() const override;
+    long double Angle(std::int32_t i) const override;
+    long double AngularVelocity(std::int32_t i) const override;
+    long double KineticEnergy() const override;
+    long double PotentialEnergy() const override;
+    long double SpringEnergy() const override;
+
+private:
+    ChainParams params_;
+};
