@@ -52,6 +52,7 @@ void TForm1::Reset()
         StopAnimation(*this);
         throw;
     }
+    emit ChainReset();
 }
 
 void TForm1::ReportError(const std::exception& error)
@@ -77,6 +78,7 @@ void TForm1::Timer1Timer()
                 FindFront();
         }
         DrawChain();
+        emit ChainAdvanced(StepsPerTick);
     } catch (const std::exception& error) {
         StopAnimation(*this);
         ReportError(error);
@@ -105,6 +107,7 @@ void TForm1::Button3Click()
             Reset();
         StepRK();
         DrawChain();
+        emit ChainAdvanced(1);
     } catch (const std::exception& error) {
         // A step that fails while the animation runs would fail at the next tick.
         StopAnimation(*this);

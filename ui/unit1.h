@@ -84,6 +84,14 @@ public:
     // recorder here, since a modal box would wait for a click.
     std::function<void(const QString& message)> ShowError;
 
+signals:
+    // A Reset built a new row and drew it.
+    void ChainReset();
+
+    // A tick or a Step advanced the row by the given number of integration
+    // steps and drew it.
+    void ChainAdvanced(int steps);
+
 public slots:
     // Reset: rebuilds the chain from the fields and draws it. Every field is
     // converted and the chain built before anything changes, so a Reset
