@@ -1,0 +1,55 @@
+#!/bin/sh
+# Builds the Debian package with cpack into a temporary directory and checks
+# it with dpkg-deb: its name, version, section, homepage and maintainer; its
+# dependencies, derived by dpkg-shlibdeps from the libraries the programs link
+# (versioned, and naming Qt's widgets library); and the files inside.
+# Usage: debpackage.sh BUILD_DIR APP_ID VERSION HOMEPAGE
+set -eu
+build=$1
+id=$2
+version=$3
+homepage=$4
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+fail() {
+    echo "Debian package: $*" >&2
+    exit 1
+}
+
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >"$out/cpack.log" 2>&1 ||
+    { cat "$out/cpack.log" >&2; fail "cpack failed"; }
+set -- "$out"/soliton_*.deb
+[ $# -eq 1 ] && [ -f "$1" ] || fail "cpack did not write one soliton_*.deb in $out"
+deb=$1
+
+field() {
+    dpkg-deb --field "$deb" "$1"
+}
+expect_field() {
+    [ "$(field "$1")" = "$2" ] || fail "$1 is '$(field "$1")', not '$2'"
+}
+expect_field Package soliton
+expect_field Version "$version"
+expect_field Section science
+expect_field Homepage "$homepage"
+field Maintainer | grep -q '<.*@.*>' || fail "Maintainer '$(field Maintainer)' has no address"
+field Description | grep -q 'kink' || fail "the description does not say what the program shows"
+
+# dpkg-shlibdeps writes each library's package with its lowest version.
+depends=$(field Depends)
+for library in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6; do
+    case ", $depends" in
+    *", $library (>= "*) ;;
+    *) fail "Depends '$depends' has no versioned $library" ;;
+    esac
+done
+
+dpkg-deb --contents "$deb" | awk '{ print $NF }' >"$out/contents.txt"
+for file in /usr/bin/soliton /usr/bin/soliton-run \
+    "/usr/share/applications/$id.desktop" \
+    "/usr/share/icons/hicolor/scalable/apps/$id.svg" \
+    "/usr/share/metainfo/$id.metainfo.xml" \
+    /usr/share/man/man1/soliton-run.1.gz \
+    /usr/share/doc/soliton/copyright; do
+    grep -qx "\.$file" "$out/contents.txt" || fail "$file is not in the package"
+done

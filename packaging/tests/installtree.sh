@@ -1,0 +1,60 @@
+#!/bin/sh
+# Installs the build tree into a temporary DESTDIR with the prefix /usr, as
+# the Debian package lays it out, and checks what lands there: both programs,
+# runnable; the desktop entry, icon and metainfo under one application id and
+# pointing at each other; the manual page, rendering cleanly and naming exactly
+# the options soliton-run --help names; the licence.
+# Usage: installtree.sh BUILD_DIR APP_ID
+set -eu
+build=$1
+id=$2
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+fail() {
+    echo "installed tree: $*" >&2
+    exit 1
+}
+
+DESTDIR=$root/dest cmake --install "$build" --prefix /usr >"$root/install.log" 2>&1 ||
+    { cat "$root/install.log" >&2; fail "cmake --install failed"; }
+usr=$root/dest/usr
+
+for program in soliton soliton-run; do
+    [ -f "$usr/bin/$program" ] && [ -x "$usr/bin/$program" ] || fail "bin/$program missing or not executable"
+    if ldd "$usr/bin/$program" | grep 'not found'; then
+        fail "bin/$program needs a library that is not found"
+    fi
+done
+
+desktop=$usr/share/applications/$id.desktop
+icon=$usr/share/icons/hicolor/scalable/apps/$id.svg
+metainfo=$usr/share/metainfo/$id.metainfo.xml
+manual=$usr/share/man/man1/soliton-run.1.gz
+copyright=$usr/share/doc/soliton/copyright
+for file in "$desktop" "$icon" "$metainfo" "$manual" "$copyright"; do
+    [ -s "$file" ] || fail "${file#"$usr"/} missing or empty"
+done
+
+# The launcher starts the installed window program and shows the installed
+# icon; the metainfo names the installed entry.
+grep -qx 'Exec=soliton' "$desktop" || fail "the desktop entry does not run soliton"
+grep -qx "Icon=$id" "$desktop" || fail "the desktop entry does not show the icon $id"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+    fail "the metainfo does not launch $id.desktop"
+grep -q '^MIT License' "$copyright" || fail "the copyright file is not the MIT licence"
+
+"$usr/bin/soliton-run" --help >"$root/help.txt" || fail "soliton-run --help failed"
+grep -q '^Usage: soliton-run' "$root/help.txt" || fail "soliton-run --help prints no usage"
+
+# groff -ww warns of every fault in the page's markup.
+zcat "$manual" | LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z 2>"$root/groff.txt"
+[ ! -s "$root/groff.txt" ] || { cat "$root/groff.txt" >&2; fail "the manual page has markup faults"; }
+
+# The options each text lists, one entry each: --help's lines that begin with
+# an option, the page's .TP entries (where a minus is written \-).
+grep -Eo '^ +--[a-z][a-z-]*' "$root/help.txt" | tr -d ' ' | sort >"$root/help-options.txt"
+zcat "$manual" | awk 'previous == ".TP" && /^\.BI? \\-\\-/ { print $2 } { previous = $0 }' |
+    sed 's/\\-/-/g' | sort >"$root/manual-options.txt"
+[ -s "$root/help-options.txt" ] || fail "soliton-run --help lists no options"
+diff "$root/help-options.txt" "$root/manual-options.txt" >&2 ||
+    fail "soliton-run --help (<) and its manual page (>) list different options"
