@@ -2,8 +2,9 @@
 # Installs the build tree into a temporary DESTDIR with the prefix /usr, as
 # the Debian package lays it out, and checks what lands there: both programs,
 # runnable; the desktop entry, icon and metainfo under one application id and
-# pointing at each other; the manual page, rendering cleanly and naming exactly
-# the options soliton-run --help names; the licence.
+# pointing at each other, as AppStream checks the tree; the manual page,
+# rendering cleanly and listing exactly the options soliton-run --help lists;
+# the licence.
 # Usage: installtree.sh BUILD_DIR APP_ID
 set -eu
 build=$1
@@ -36,11 +37,11 @@ for file in "$desktop" "$icon" "$metainfo" "$manual" "$copyright"; do
 done
 
 # The launcher starts the installed window program and shows the installed
-# icon; the metainfo names the installed entry.
+# icon; AppStream finds the desktop entry the metainfo names.
 grep -qx 'Exec=soliton' "$desktop" || fail "the desktop entry does not run soliton"
 grep -qx "Icon=$id" "$desktop" || fail "the desktop entry does not show the icon $id"
-grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
-    fail "the metainfo does not launch $id.desktop"
+appstreamcli validate-tree --no-net --strict "$root/dest" >&2 ||
+    fail "AppStream finds faults in the installed tree"
 grep -q '^MIT License' "$copyright" || fail "the copyright file is not the MIT licence"
 
 "$usr/bin/soliton-run" --help >"$root/help.txt" || fail "soliton-run --help failed"
