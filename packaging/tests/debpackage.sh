@@ -2,7 +2,8 @@
 # Builds the Debian package with cpack into a temporary directory and checks
 # it with dpkg-deb: its name, version, section, homepage and maintainer; its
 # dependencies, derived by dpkg-shlibdeps from the libraries the programs link
-# (versioned, and naming Qt's widgets library); and the files inside.
+# (versioned, and naming Qt's widgets library); the files inside, with their
+# modes; and that the packaged runner runs.
 # Usage: debpackage.sh BUILD_DIR APP_ID VERSION HOMEPAGE
 set -eu
 build=$1
@@ -19,7 +20,9 @@ fail() {
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >"$out/cpack.log" 2>&1 ||
     { cat "$out/cpack.log" >&2; fail "cpack failed"; }
 set -- "$out"/soliton_*.deb
-[ $# -eq 1 ] && [ -f "$1" ] || fail "cpack did not write one soliton_*.deb in $out"
+if [ $# -ne 1 ] || [ ! -f "$1" ]; then
+    fail "cpack did not write one soliton_*.deb in $out"
+fi
 deb=$1
 
 field() {
@@ -44,12 +47,21 @@ for library in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6; do
     esac
 done
 
-dpkg-deb --contents "$deb" | awk '{ print $NF }' >"$out/contents.txt"
-for file in /usr/bin/soliton /usr/bin/soliton-run \
-    "/usr/share/applications/$id.desktop" \
+# Each file as "mode owner path": the programs executable by all, everything
+# owned by root.
+dpkg-deb --contents "$deb" | awk '{ print $1, $2, $NF }' >"$out/contents.txt"
+for program in soliton soliton-run; do
+    grep -qx -- "-rwxr-xr-x root/root \./usr/bin/$program" "$out/contents.txt" ||
+        fail "/usr/bin/$program is not in the package as an executable of root"
+done
+for file in "/usr/share/applications/$id.desktop" \
     "/usr/share/icons/hicolor/scalable/apps/$id.svg" \
     "/usr/share/metainfo/$id.metainfo.xml" \
     /usr/share/man/man1/soliton-run.1.gz \
     /usr/share/doc/soliton/copyright; do
-    grep -qx "\.$file" "$out/contents.txt" || fail "$file is not in the package"
+    grep -qx -- "-rw-r--r-- root/root \.$file" "$out/contents.txt" || fail "$file is not in the package"
 done
+
+# The programs are stripped for the package; the runner still runs.
+dpkg-deb --extract "$deb" "$out/root"
+"$out/root/usr/bin/soliton-run" --help >/dev/null || fail "the packaged soliton-run does not run"

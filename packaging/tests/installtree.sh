@@ -21,7 +21,9 @@ DESTDIR=$root/dest cmake --install "$build" --prefix /usr >"$root/install.log" 2
 usr=$root/dest/usr
 
 for program in soliton soliton-run; do
-    [ -f "$usr/bin/$program" ] && [ -x "$usr/bin/$program" ] || fail "bin/$program missing or not executable"
+    if [ ! -f "$usr/bin/$program" ] || [ ! -x "$usr/bin/$program" ]; then
+        fail "bin/$program missing or not executable"
+    fi
     if ldd "$usr/bin/$program" | grep 'not found'; then
         fail "bin/$program needs a library that is not found"
     fi
