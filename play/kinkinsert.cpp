@@ -43,6 +43,20 @@ KinkValue KinkAt(const KinkPlacement& placement, long double x, long double c0, 
     return value;
 }
 
+void CheckKinkPlacement(const ChainParams& params, const KinkPlacement& placement)
+{
+    const ChainFigures figures = CharacteristicFigures(params);
+    const long double length = (params.Count - 1) * params.Spacing;
+    if (!(placement.Position >= 0 && placement.Position <= length))
+        throw std::invalid_argument(std::string("The ") + Name(placement.Kind) + "'s position " +
+                                    Number(placement.Position) + " m is not on the row, which runs from 0 to " +
+                                    Number(length) + " m");
+    if (!(std::fabs(placement.Speed) < figures.WaveSpeed))
+        throw std::invalid_argument(std::string("The ") + Name(placement.Kind) + "'s speed " +
+                                    Number(placement.Speed) + " m/s must be below the wave speed c0 = " +
+                                    Number(figures.WaveSpeed) + " m/s in size");
+}
+
 void InsertKink(Engine& engine, const KinkPlacement& placement)
 {
     const std::int32_t n = engine.Count();
@@ -50,18 +64,10 @@ void InsertKink(Engine& engine, const KinkPlacement& placement)
         throw std::logic_error(std::string("There is no row to insert a ") + Name(placement.Kind) +
                                " into: build one first");
     const ChainParams& params = engine.Params();
+    CheckKinkPlacement(params, placement);
     const ChainFigures figures = CharacteristicFigures(params);
     const long double c0 = figures.WaveSpeed;
     const long double d = figures.KinkWidth;
-    const long double length = (n - 1) * params.Spacing;
-    if (!(placement.Position >= 0 && placement.Position <= length))
-        throw std::invalid_argument(std::string("The ") + Name(placement.Kind) + "'s position " +
-                                    Number(placement.Position) + " m is not on the row, which runs from 0 to " +
-                                    Number(length) + " m");
-    if (!(std::fabs(placement.Speed) < c0))
-        throw std::invalid_argument(std::string("The ") + Name(placement.Kind) + "'s speed " +
-                                    Number(placement.Speed) + " m/s must be below the wave speed c0 = " +
-                                    Number(c0) + " m/s in size");
 
     // Every new value is formed before the first is set, and a pendulum the
     // engine refuses puts back those set before it.

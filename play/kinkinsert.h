@@ -26,6 +26,12 @@ struct KinkValue {
 };
 KinkValue KinkAt(const KinkPlacement& placement, long double x, long double c0, long double d);
 
+// Checks placement against the row params builds: throws std::invalid_argument
+// naming the value for a position that is not on the row (0 to (N - 1)
+// spacing), a speed that is not below c0 in size, or parameters that give no
+// c0 or d.
+void CheckKinkPlacement(const ChainParams& params, const KinkPlacement& placement);
+
 // Adds the moving kink of placement to the row of engine as it stands, at a
 // step boundary: each pendulum i, at x = i spacing, gets the angle and the
 // angular velocity KinkAt gives, on top of its own. c0 and d are those of the
@@ -33,6 +39,5 @@ KinkValue KinkAt(const KinkPlacement& placement, long double x, long double c0, 
 // like the rest; a drive still running keeps it at its new angular velocity.
 //
 // Throws std::logic_error without a row, and std::invalid_argument, changing
-// nothing, for a position that is not on the row (0 to (N - 1) spacing), a
-// speed that is not below c0 in size, or parameters that give no c0 or d.
+// nothing, for what CheckKinkPlacement refuses.
 void InsertKink(Engine& engine, const KinkPlacement& placement);

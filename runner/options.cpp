@@ -162,6 +162,10 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
             if (file.empty())
                 throw OptionError("--map needs a file name");
             run.MapFile = file;
+        } else if (name == "--kink" || name == "--antikink") {
+            run.Play.Placements.push_back(ParseKinkOption(name, value()));
+        } else if (name == "--drive-again-at") {
+            run.Play.DriveAgainTimes.push_back(ParseDriveAgainTime(value()));
         } else if (name == "--max-angle-mode") {
             flag();
             useMaxAngle = true;
@@ -179,6 +183,7 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
         return line;
     if (!lengthOption)
         throw OptionError("Give the length of the run with --ticks or --steps, see --help");
+    CheckPlayOptions(run.Play, run.Params);
     if (!run.MapFile.empty() && RowsWritten(run) > MaxMapRows)
         throw OptionError("--map: the run writes " + std::to_string(RowsWritten(run)) +
                           " rows, more than the map's limit of " + std::to_string(MaxMapRows) + " rows");
@@ -226,6 +231,9 @@ std::string HelpText()
         "  --max-angle-mode      drive the first pendulum up to --max-angle, then stop\n"
         "                        the whole row there and release it (default: turn it\n"
         "                        once round, then release it at rest)\n"
+        "\n";
+    text += PlayHelpText();
+    text +=
         "\n"
         "Output:\n"
         "  --state               add the angles phi_0..phi_{N-1} (rad) and the angular\n"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chain.h"
+#include "playoptions.h"
 
 #include <cstdint>
 #include <span>
@@ -31,6 +32,7 @@ struct RunOptions {
     bool Exact = false;              // numbers as hexadecimal floats
     bool Kinks = false;              // add the leading kink's position and speed and the net charge
     std::string MapFile;             // write the space-time map of the rows there as PNG; empty for none
+    PlayOptions Play;                // kinks placed before the first step, times to drive again
 };
 
 // The most rows a run with --map may write: its map is held in memory, one

@@ -1,15 +1,20 @@
 #include "runloop.h"
 
 #include "energy.h"
+#include "engine.h"
 #include "fpfault.h"
 #include "front.h"
+#include "kinkinsert.h"
 #include "kinktracker.h"
 #include "step.h"
 #include "theory.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -55,7 +60,7 @@ private:
     void Reset()
     {
         try {
-            InitChain(options.Params);
+            engine->Init(options.Params);
         } catch (const std::invalid_argument& e) {
             throw ChainRefused(e.what());
         } catch (const std::length_error& e) {
@@ -63,6 +68,10 @@ private:
         } catch (const FloatingPointError& e) {
             throw ChainRefused(std::string("The band coupling, prestression / spacing, cannot be formed: ") + e.what());
         }
+        // The placements were checked against these parameters.
+        for (const KinkPlacement& placement : options.Play.Placements)
+            InsertKink(*engine, placement);
+        nextDriveAgain = 0;
         if (run == 1)
             csv.WriteHeader();
         tracker.Clear();
@@ -91,6 +100,7 @@ private:
     {
         for (step = 1; step <= StepsPerTick; ++step) {
             call = Call::Step;
+            DriveAgainWhenDue();
             StepRK();
             if (!Sol.Driving) {
                 call = Call::StepFront;
@@ -103,7 +113,23 @@ private:
     void Step()
     {
         call = Call::Step;
+        DriveAgainWhenDue();
         StepRK();
+    }
+
+    // Drives the first pendulum again, before the step about to be taken,
+    // once the time of the next --drive-again-at is reached (within half a
+    // step, so that a time on a step boundary is not missed by rounding).
+    void DriveAgainWhenDue()
+    {
+        const std::vector<long double>& times = options.Play.DriveAgainTimes;
+        bool due = false;
+        while (nextDriveAgain < times.size() && Sol.Time >= times[nextDriveAgain] - Sol.Dt / 2) {
+            due = true;
+            ++nextDriveAgain;
+        }
+        if (due)
+            engine->DriveAgain();
     }
 
     // What the redraw after a reset, tick or step computes, written as a row
@@ -163,6 +189,8 @@ private:
     Progress* progress;
     MapImage* map;
     KinkTracker tracker;
+    std::unique_ptr<Engine> engine = MakeEngine(Precision::Extended); // over Sol
+    std::size_t nextDriveAgain = 0; // index of the next --drive-again-at time
     std::int32_t run = 0;   // 1 for the first run
     std::int32_t count = 0; // ticks or steps since the reset
     int step = 0;           // step within the tick

@@ -31,6 +31,10 @@ public:
 // its speed fit sees the rows --every leaves out too. map, when not null,
 // gets a line for every row written.
 //
+// The kinks of options.Play are added to each run's row after its reset, and
+// the first pendulum is driven again before the first step taken at or after
+// each of its times.
+//
 // Throws ChainRefused when InitChain refuses the parameters, before anything
 // of that run is written, and RunFault for a fault during a run, once the rows
 // before it are flushed. progress, when not null, is kept up to date.
