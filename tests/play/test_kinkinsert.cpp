@@ -162,10 +162,11 @@ TEST(InsertedKink, MovesAtASteadySpeedCloseToTheOneGiven)
     EXPECT_GT(second, 0.9 * speed);
 }
 
-// A kink and an antikink placed far apart and sent towards each other meet:
-// the tracker sees them close in, and at the time they would meet no longer
-// finds them apart.
-TEST(InsertedPair, CollideWhenSentTowardsEachOther)
+// A kink and an antikink placed far apart and sent towards each other meet
+// about when they would in the continuum, and pass through each other as its
+// kinks do: afterwards the antikink is nearer the first pendulum, and the two
+// move apart.
+TEST(InsertedPair, CollideAndPassThroughEachOther)
 {
     const std::unique_ptr<Engine> engine = MakeEngine(Precision::Extended);
     const ChainParams params = PlayParams(120, 0);
@@ -174,25 +175,35 @@ TEST(InsertedPair, CollideWhenSentTowardsEachOther)
     const double speed = 0.5 * Figures().WaveSpeed;
     InsertKink(*engine, {Twist::Kink, 1.5L, speed});
     InsertKink(*engine, {Twist::Antikink, 4.0L, -speed});
-    const auto separation = [&] {
-        const std::vector<KinkCrossing> crossings = FindKinks(Angles(*engine));
-        EXPECT_EQ(NetCharge(crossings), 0);
-        return crossings.size() == 2 ? (crossings[1].Position - crossings[0].Position) * spacing : 0.0;
+    // The crossings after running to time (s), positions in m.
+    const auto at = [&](long double time) {
+        while (engine->Time() < time - params.Dt / 2)
+            engine->Step();
+        std::vector<KinkCrossing> crossings = FindKinks(Angles(*engine));
+        for (KinkCrossing& crossing : crossings)
+            crossing.Position *= spacing;
+        return crossings;
     };
-    const std::vector<KinkCrossing> start = FindKinks(Angles(*engine));
+
+    const std::vector<KinkCrossing> start = at(0);
     ASSERT_EQ(start.size(), 2u);
     EXPECT_EQ(start[0].Charge, 1);
     EXPECT_EQ(start[1].Charge, -1);
+    EXPECT_NEAR(start[1].Position - start[0].Position, 2.5, 0.01);
 
-    double closest = separation();
-    EXPECT_NEAR(closest, 2.5, 0.01);
-    const long double meeting = 2.5L / (2 * speed);
-    while (engine->Time() < meeting) {
-        for (int k = 0; k < 100; ++k)
-            engine->Step();
-        closest = std::min(closest, separation());
+    // They would meet at 1.23 s at the speed given, a little later on the row.
+    const std::vector<KinkCrossing> closing = at(1.1L);
+    ASSERT_EQ(closing.size(), 2u);
+    EXPECT_LT(closing[1].Position - closing[0].Position, 0.5);
+
+    const std::vector<KinkCrossing> after = at(1.6L);
+    const std::vector<KinkCrossing> later = at(2);
+    for (const auto* crossings : {&after, &later}) {
+        ASSERT_EQ(crossings->size(), 2u);
+        EXPECT_EQ((*crossings)[0].Charge, -1);
+        EXPECT_EQ((*crossings)[1].Charge, 1);
     }
-    EXPECT_LT(closest, 2 * static_cast<double>(Figures().KinkWidth));
+    EXPECT_GT(later[1].Position - later[0].Position, after[1].Position - after[0].Position + 0.5);
 }
 
 } // namespace
