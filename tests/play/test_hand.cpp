@@ -151,6 +151,22 @@ TEST_F(HandTest, WithTheAnimationStoppedSetsThePendulumAtRestAndTheRowAnswers)
     EXPECT_GT(engine->AngularVelocity(11), 0);
 }
 
+// Only the held pendulum is prescribed: the first pendulum's drive goes on.
+TEST_F(HandTest, HoldingAnotherPendulumLeavesTheDriveRunning)
+{
+    params = PlayParams(30, 5);
+    engine->Init(params);
+    hand.Grab(*engine, 20, 0);
+    hand.Point(-1);
+    for (int t = 1; t <= 4; ++t) {
+        RunTick(*engine, hand, 300);
+        EXPECT_TRUE(engine->Driving());
+        EXPECT_EQ(engine->AngularVelocity(0), 5);
+        EXPECT_EQ(engine->Angle(20), -1);
+    }
+    EXPECT_GT(engine->Angle(0), 4 * 0.03L * 5 - 0.01L);
+}
+
 TEST_F(HandTest, GrabbingOffTheRowIsRefusedAndAFreeHandPrescribesNothing)
 {
     Build(10);
