@@ -2,14 +2,27 @@
 
 #include "pointer.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
+
+namespace {
+
+void CheckFinite(long double screenAngle)
+{
+    if (!std::isfinite(screenAngle))
+        throw std::invalid_argument("The pointer's angle must be a finite number of radians, not " +
+                                    std::to_string(static_cast<double>(screenAngle)));
+}
+
+} // namespace
 
 void Hand::Grab(const Engine& engine, std::int32_t index, long double screenAngle)
 {
     if (index < 0 || index >= engine.Count())
         throw std::out_of_range("There is no pendulum " + std::to_string(index) + " to grab in a row of " +
                                 std::to_string(engine.Count()));
+    CheckFinite(screenAngle);
     pointer = UnwrapAngle(engine.Angle(index), screenAngle);
     held = index;
     steps = 0;
@@ -17,6 +30,7 @@ void Hand::Grab(const Engine& engine, std::int32_t index, long double screenAngl
 
 void Hand::Point(long double screenAngle)
 {
+    CheckFinite(screenAngle);
     if (held)
         pointer = UnwrapAngle(pointer, screenAngle);
 }

@@ -19,13 +19,16 @@ class Hand {
 public:
     // Takes pendulum index of engine's row. The pointer's first angle is the
     // screen angle read where it was pressed, taken the whole turns nearest to
-    // the pendulum's own angle. Throws std::out_of_range, changing nothing, for
-    // an index outside the row.
+    // the pendulum's own angle. Throws, changing nothing, std::out_of_range
+    // for an index outside the row and std::invalid_argument for a screen
+    // angle that is not finite. A row rebuilt under the hand needs a Release
+    // first: the index is of the row it was grabbed on.
     void Grab(const Engine& engine, std::int32_t index, long double screenAngle);
 
     // The pointer moved to screenAngle: it is unwrapped against the angle
     // before, so the turns the pointer makes around the pivot add up. Ignored
-    // when nothing is held.
+    // when nothing is held. Throws std::invalid_argument, changing nothing,
+    // for an angle that is not finite.
     void Point(long double screenAngle);
 
     // Lets go: the pendulum keeps the angle and angular velocity the last step

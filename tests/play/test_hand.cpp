@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <stdexcept>
 
@@ -167,12 +168,19 @@ TEST_F(HandTest, HoldingAnotherPendulumLeavesTheDriveRunning)
     EXPECT_GT(engine->Angle(0), 4 * 0.03L * 5 - 0.01L);
 }
 
-TEST_F(HandTest, GrabbingOffTheRowIsRefusedAndAFreeHandPrescribesNothing)
+TEST_F(HandTest, GrabbingOffTheRowOrWithoutAnAngleIsRefusedAndAFreeHandPrescribesNothing)
 {
     Build(10);
     EXPECT_THROW(hand.Grab(*engine, 10, 0), std::out_of_range);
     EXPECT_THROW(hand.Grab(*engine, -1, 0), std::out_of_range);
     EXPECT_FALSE(hand.Holding());
+    const long double nan = std::numeric_limits<long double>::quiet_NaN();
+    EXPECT_THROW(hand.Grab(*engine, 3, nan), std::invalid_argument);
+    EXPECT_FALSE(hand.Holding());
+    hand.Grab(*engine, 3, 0.5L);
+    EXPECT_THROW(hand.Point(std::numeric_limits<long double>::infinity()), std::invalid_argument);
+    EXPECT_EQ(hand.PointerAngle(), 0.5L);
+    hand.Release();
     hand.Point(3);
     hand.PlaceAtRest(*engine);
     RunTick(*engine, hand, 50);
