@@ -50,12 +50,12 @@ public:
     // see angles only modulo 2 pi, so nothing physical changes), its angular
     // velocity set to Params().AngularVelocity and the drive switched on, so
     // that the next steps turn it as after Init until the drive ends past
-    // 2 pi: one more turn, a second kink. (A pendulum left just below 0 by the
-    // first kink's bands would, taken into [0, 2 pi), be turned only the
-    // little way up to 2 pi.) Full-turn
-    // mode only: in max-angle mode the drive's end stops the whole row, so
-    // the call throws std::logic_error saying so. Throws std::logic_error
-    // without a row; a refused call changes nothing.
+    // 2 pi: one more turn, a second kink. (A pendulum left just below 0 by
+    // the first kink's bands would, taken into [0, 2 pi), be turned only the
+    // little way up to 2 pi.) Full-turn mode only: in max-angle mode the
+    // drive's end stops the whole row, so the call throws std::logic_error
+    // saying so. Throws std::logic_error without a row; a refused call
+    // changes nothing.
     virtual void DriveAgain() = 0;
 
     // Looks for the front pendulum, remembers it when one qualifies, and
