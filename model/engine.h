@@ -45,6 +45,19 @@ public:
     // Throws std::logic_error without a row.
     virtual void Step() = 0;
 
+    // Drive again, at a step boundary: the first pendulum's angle is taken
+    // whole turns to the one nearest 0, in [-pi, pi] (the bands and gravity
+    // see angles only modulo 2 pi, so nothing physical changes), its angular
+    // velocity set to Params().AngularVelocity and the drive switched on, so
+    // that the next steps turn it as after Init until the drive ends past
+    // 2 pi: one more turn, a second kink. (A pendulum left just below 0 by
+    // the first kink's bands would, taken into [0, 2 pi), be turned only the
+    // little way up to 2 pi.) Full-turn mode only: in max-angle mode the
+    // drive's end stops the whole row, so the call throws std::logic_error
+    // saying so. Throws std::logic_error without a row; a refused call
+    // changes nothing.
+    virtual void DriveAgain() = 0;
+
     // Looks for the front pendulum, remembers it when one qualifies, and
     // returns the remembered index.
     virtual std::int32_t FindFront() = 0;
@@ -56,6 +69,12 @@ public:
     virtual bool Driving() const = 0;        // the first pendulum is still driven
     virtual long double Angle(std::int32_t i) const = 0;           // rad
     virtual long double AngularVelocity(std::int32_t i) const = 0; // rad/s
+
+    // Puts pendulum i at angle rad turning at angularVelocity rad/s: a state
+    // to start from or to study. Throws std::out_of_range for an i outside
+    // the row, and refuses (std::invalid_argument) a value the engine's
+    // arithmetic cannot hold; a refused call changes nothing.
+    virtual void SetPendulum(std::int32_t i, long double angle, long double angularVelocity) = 0;
 
     // The three energies of the row, J.
     virtual long double KineticEnergy() const = 0;

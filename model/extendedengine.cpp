@@ -4,6 +4,10 @@
 #include "front.h"
 #include "step.h"
 
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
 void ExtendedEngine::Init(const ChainParams& params)
 {
     InitChain(params);
@@ -18,6 +22,21 @@ std::int32_t ExtendedEngine::Count() const
 void ExtendedEngine::Step()
 {
     StepRK();
+}
+
+void ExtendedEngine::DriveAgain()
+{
+    if (Sol.N < 2)
+        throw std::logic_error("There is no chain to drive again: build one with at least 2 pendulums first");
+    if (Sol.UseMaxAngle)
+        throw std::logic_error("Drive again works in full-turn mode only: in max-angle mode the end of the drive "
+                               "stops the whole row");
+    // remainder is exact, so the angle changes by whole turns of TwoPi, the
+    // drive's own limit.
+    const long double angle = std::remainder(Sol.Phi[0], TwoPi);
+    Sol.Phi[0] = angle;
+    Sol.Omega[0] = params_.AngularVelocity;
+    Sol.Driving = true;
 }
 
 std::int32_t ExtendedEngine::FindFront()
@@ -48,6 +67,14 @@ long double ExtendedEngine::Angle(std::int32_t i) const
 long double ExtendedEngine::AngularVelocity(std::int32_t i) const
 {
     return Sol.Omega[static_cast<std::size_t>(i)];
+}
+
+void ExtendedEngine::SetPendulum(std::int32_t i, long double angle, long double angularVelocity)
+{
+    if (i < 0 || i >= Sol.N)
+        throw std::out_of_range("There is no pendulum " + std::to_string(i) + " in a row of " + std::to_string(Sol.N));
+    Sol.Phi[static_cast<std::size_t>(i)] = angle;
+    Sol.Omega[static_cast<std::size_t>(i)] = angularVelocity;
 }
 
 long double ExtendedEngine::KineticEnergy() const

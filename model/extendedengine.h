@@ -10,12 +10,14 @@ public:
     const ChainParams& Params() const override { return params_; }
     std::int32_t Count() const override;
     void Step() override;
+    void DriveAgain() override;
     std::int32_t FindFront() override;
     std::int32_t Front() const override;
     long double Time() const override;
     bool Driving() const override;
     long double Angle(std::int32_t i) const override;
     long double AngularVelocity(std::int32_t i) const override;
+    void SetPendulum(std::int32_t i, long double angle, long double angularVelocity) override;
     long double KineticEnergy() const override;
     long double PotentialEnergy() const override;
     long double SpringEnergy() const override;

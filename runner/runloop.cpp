@@ -1,12 +1,20 @@
 #include "runloop.h"
 
 #include "energy.h"
+#include "engine.h"
 #include "fpfault.h"
 #include "front.h"
+#include "kinkinsert.h"
+#include "kinktracker.h"
 #include "step.h"
+#include "theory.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -16,10 +24,21 @@ constexpr int StepsPerTick = 300;
 // The call a run is in, to say where a fault came.
 enum class Call { Step, StepFront, Front, Energies };
 
+// How fast the tracker lets the leading kink move between two rows: twice the
+// wave speed, or any speed where the parameters give none.
+double KinkSpeedLimit(const ChainParams& params)
+{
+    try {
+        return 2 * CharacteristicFigures(params).WaveSpeed;
+    } catch (const std::invalid_argument&) {
+        return std::numeric_limits<double>::infinity();
+    }
+}
+
 class Runner {
 public:
-    Runner(const RunOptions& options, CsvWriter& csv, Progress* progress)
-        : options(options), csv(csv), progress(progress)
+    Runner(const RunOptions& options, CsvWriter& csv, Progress* progress, MapImage* map)
+        : options(options), csv(csv), progress(progress), map(map), tracker(KinkSpeedLimit(options.Params))
     {
     }
 
@@ -41,7 +60,7 @@ private:
     void Reset()
     {
         try {
-            InitChain(options.Params);
+            engine->Init(options.Params);
         } catch (const std::invalid_argument& e) {
             throw ChainRefused(e.what());
         } catch (const std::length_error& e) {
@@ -49,8 +68,13 @@ private:
         } catch (const FloatingPointError& e) {
             throw ChainRefused(std::string("The band coupling, prestression / spacing, cannot be formed: ") + e.what());
         }
+        // The placements were checked against these parameters.
+        for (const KinkPlacement& placement : options.Play.Placements)
+            InsertKink(*engine, placement);
+        nextDriveAgain = 0;
         if (run == 1)
             csv.WriteHeader();
+        tracker.Clear();
     }
 
     void RunOnce()
@@ -76,6 +100,7 @@ private:
     {
         for (step = 1; step <= StepsPerTick; ++step) {
             call = Call::Step;
+            DriveAgainWhenDue();
             StepRK();
             if (!Sol.Driving) {
                 call = Call::StepFront;
@@ -88,7 +113,23 @@ private:
     void Step()
     {
         call = Call::Step;
+        DriveAgainWhenDue();
         StepRK();
+    }
+
+    // Drives the first pendulum again, before the step about to be taken,
+    // once the time of the next --drive-again-at is reached (within half a
+    // step, so that a time on a step boundary is not missed by rounding).
+    void DriveAgainWhenDue()
+    {
+        const std::vector<long double>& times = options.Play.DriveAgainTimes;
+        bool due = false;
+        while (nextDriveAgain < times.size() && Sol.Time >= times[nextDriveAgain] - Sol.Dt / 2) {
+            due = true;
+            ++nextDriveAgain;
+        }
+        if (due)
+            engine->DriveAgain();
     }
 
     // What the redraw after a reset, tick or step computes, written as a row
@@ -109,8 +150,18 @@ private:
         ClearFloatingPointFaults();
         sample.Total = (sample.Kinetic + sample.Potential) + sample.Spring;
         CheckFloatingPointFaultsAfter(sample.Total);
-        if (count % options.Every == 0 || count == options.Length)
+        if (options.Kinks) {
+            const KinkReading& kinks =
+                tracker.Add(static_cast<double>(Sol.Time), Sol.Phi, static_cast<double>(Sol.Spacing));
+            sample.KinkPosition = kinks.Position;
+            sample.KinkSpeed = kinks.Speed;
+            sample.Charge = kinks.NetCharge;
+        }
+        if (count % options.Every == 0 || count == options.Length) {
             csv.WriteRow(sample, Sol.Phi, Sol.Omega);
+            if (map)
+                map->AddLine(Sol.Phi);
+        }
     }
 
     // Where the run is, as "in step 17 of tick 3 of run 1".
@@ -136,6 +187,10 @@ private:
     const RunOptions& options;
     CsvWriter& csv;
     Progress* progress;
+    MapImage* map;
+    KinkTracker tracker;
+    std::unique_ptr<Engine> engine = MakeEngine(Precision::Extended); // over Sol
+    std::size_t nextDriveAgain = 0; // index of the next --drive-again-at time
     std::int32_t run = 0;   // 1 for the first run
     std::int32_t count = 0; // ticks or steps since the reset
     int step = 0;           // step within the tick
@@ -144,7 +199,7 @@ private:
 
 } // namespace
 
-void RunChain(const RunOptions& options, CsvWriter& csv, Progress* progress)
+void RunChain(const RunOptions& options, CsvWriter& csv, Progress* progress, MapImage* map)
 {
-    Runner(options, csv, progress).RunAll();
+    Runner(options, csv, progress, map).RunAll();
 }

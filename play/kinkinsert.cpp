@@ -1,0 +1,96 @@
+#include "kinkinsert.h"
+
+#include "step.h"
+#include "theory.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Number(long double value)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%.6Lg", value);
+    return text;
+}
+
+const char* Name(Twist kind)
+{
+    return kind == Twist::Kink ? "kink" : "antikink";
+}
+
+} // namespace
+
+KinkValue KinkAt(const KinkPlacement& placement, long double x, long double c0, long double d)
+{
+    const long double v = placement.Speed;
+    const long double gamma = 1 / std::sqrt(1 - (v / c0) * (v / c0));
+    const long double u = gamma * (x - placement.Position) / d;
+    // 4 atan(exp(-|u|)) and 1 / cosh u = 2 exp(-|u|) / (1 + exp(-2|u|)) stay
+    // finite for any u; the far side of the kink is 2 pi less that.
+    const long double e = std::exp(-std::fabs(u));
+    const long double nearSide = 4 * std::atan(e);
+    const bool falling = placement.Kind == Twist::Kink;
+    KinkValue value;
+    value.Angle = (u > 0) == falling ? nearSide : TwoPi - nearSide;
+    const long double sech = 2 * e / (1 + e * e);
+    value.AngularVelocity = (falling ? 2 : -2) * gamma * v / d * sech;
+    return value;
+}
+
+void CheckKinkPlacement(const ChainParams& params, const KinkPlacement& placement)
+{
+    const ChainFigures figures = CharacteristicFigures(params);
+    const long double length = (params.Count - 1) * params.Spacing;
+    if (!(placement.Position >= 0 && placement.Position <= length))
+        throw std::invalid_argument(std::string("The ") + Name(placement.Kind) + "'s position " +
+                                    Number(placement.Position) + " m is not on the row, which runs from 0 to " +
+                                    Number(length) + " m");
+    if (!(std::fabs(placement.Speed) < figures.WaveSpeed))
+        throw std::invalid_argument(std::string("The ") + Name(placement.Kind) + "'s speed " +
+                                    Number(placement.Speed) + " m/s must be below the wave speed c0 = " +
+                                    Number(figures.WaveSpeed) + " m/s in size");
+}
+
+void InsertKink(Engine& engine, const KinkPlacement& placement)
+{
+    const std::int32_t n = engine.Count();
+    if (n < 2)
+        throw std::logic_error(std::string("There is no row to insert a ") + Name(placement.Kind) +
+                               " into: build one first");
+    const ChainParams& params = engine.Params();
+    CheckKinkPlacement(params, placement);
+    const ChainFigures figures = CharacteristicFigures(params);
+    const long double c0 = figures.WaveSpeed;
+    const long double d = figures.KinkWidth;
+
+    // Every new value is formed before the first is set, and a pendulum the
+    // engine refuses puts back those set before it.
+    const std::size_t count = static_cast<std::size_t>(n);
+    std::vector<long double> angle(count);
+    std::vector<long double> velocity(count);
+    for (std::int32_t i = 0; i < n; ++i) {
+        const KinkValue kink = KinkAt(placement, i * params.Spacing, c0, d);
+        angle[i] = engine.Angle(i) + kink.Angle;
+        velocity[i] = engine.AngularVelocity(i) + kink.AngularVelocity;
+    }
+    std::int32_t set = 0;
+    try {
+        for (; set < n; ++set) {
+            const long double oldAngle = engine.Angle(set);
+            const long double oldVelocity = engine.AngularVelocity(set);
+            engine.SetPendulum(set, angle[set], velocity[set]);
+            angle[set] = oldAngle;
+            velocity[set] = oldVelocity;
+        }
+    } catch (...) {
+        for (std::int32_t i = 0; i < set; ++i)
+            engine.SetPendulum(i, angle[i], velocity[i]);
+        throw;
+    }
+}
