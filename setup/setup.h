@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// A setup of the row as the user keeps it in a file: what the window's
+// parameter fields and its max-angle check box hold. Numbers stay the texts
+// that were typed, so a setup read back converts to the same values bit for bit.
+struct Setup {
+    // The thirteen field texts in ParameterFields order (ui/text/parameters.h),
+    // with '.' as the decimal separator whatever the locale.
+    std::array<std::string, 13> Texts;
+    // The max-angle check box.
+    bool UseMaxAngle = false;
+};
+
+// A setup that cannot be read or written. The message says what was wrong and,
+// for a file, names it.
+class SetupError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The version of the file format this program writes. Files of this version
+// and older ones are read; newer ones are refused.
+constexpr int SetupFormatVersion = 1;
+
+// The largest setup file read, in bytes; anything larger is refused unread.
+constexpr std::size_t MaxSetupFileSize = 64 * 1024;
+
+// Reads a setup from the text of a setup file. Throws SetupError saying what is
+// wrong (not a setup, a newer version, an unknown or missing key, a value of
+// the wrong type, a text that does not convert); nothing is returned then.
+Setup ParseSetup(std::string_view text);
+
+// The text of a setup file holding setup, in the format ParseSetup reads.
+// Throws SetupError, naming the field, when a text does not convert.
+std::string FormatSetup(const Setup& setup);
+
+// Reads the setup file at path. Throws SetupError naming the file and the
+// problem: missing, unreadable, too large, or refused by ParseSetup.
+Setup ReadSetupFile(const std::string& path);
+
+// Writes setup to the file at path, replacing it only once the whole new file
+// is written, so a failed write leaves the old file as it was. Throws
+// SetupError naming the file: a text that does not convert, or a failed write.
+void WriteSetupFile(const std::string& path, const Setup& setup);

@@ -1,0 +1,80 @@
+// Setup files on disk: read only when small enough, written whole or not at all.
+
+#include "setup.h"
+
+#include "numbertext.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QString>
+
+namespace {
+
+QString FileName(const std::string& path)
+{
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::string TooLarge(qint64 size)
+{
+    return "it has " + std::to_string(size) + " bytes, more than the " + std::to_string(MaxSetupFileSize) +
+           " a setup file may have";
+}
+
+// The whole file, refused before it is read when it is not a regular file or
+// is too large. At most one byte past the limit is read, should it grow.
+std::string ReadSmallFile(const std::string& path)
+{
+    const QString name = FileName(path);
+    const QFileInfo info(name);
+    if (!info.exists())
+        throw SetupError("there is no such file");
+    if (info.isDir())
+        throw SetupError("it is a folder, not a file");
+    if (!info.isFile())
+        throw SetupError("it is not a regular file");
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw SetupError("it cannot be opened (" + file.errorString().toStdString() + ")");
+    if (file.size() > static_cast<qint64>(MaxSetupFileSize))
+        throw SetupError(TooLarge(file.size()));
+    const QByteArray bytes = file.read(static_cast<qint64>(MaxSetupFileSize) + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw SetupError("it cannot be read (" + file.errorString().toStdString() + ")");
+    if (bytes.size() > static_cast<qsizetype>(MaxSetupFileSize))
+        throw SetupError(TooLarge(bytes.size()));
+    return bytes.toStdString();
+}
+
+void WriteWholeFile(const std::string& path, const std::string& text)
+{
+    QSaveFile file(FileName(path));
+    if (!file.open(QIODevice::WriteOnly))
+        throw SetupError(file.errorString().toStdString());
+    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()))
+        throw SetupError(file.errorString().toStdString());
+    if (!file.commit())
+        throw SetupError(file.errorString().toStdString());
+}
+
+} // namespace
+
+Setup ReadSetupFile(const std::string& path)
+{
+    try {
+        return ParseSetup(ReadSmallFile(path));
+    } catch (const SetupError& e) {
+        throw SetupError("Cannot read the setup " + Quoted(path) + ": " + e.what());
+    }
+}
+
+void WriteSetupFile(const std::string& path, const Setup& setup)
+{
+    try {
+        WriteWholeFile(path, FormatSetup(setup));
+    } catch (const SetupError& e) {
+        throw SetupError("Cannot save the setup " + Quoted(path) + ": " + e.what());
+    }
+}

@@ -1,0 +1,181 @@
+// The text of a setup file: a JSON object of strings, so that every number
+// keeps the digits it was typed with (a JSON number would be read as a double).
+
+#include "setup.h"
+
+#include "numbertext.h"
+#include "parameters.h"
+#include "setupkeys.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QString>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr char DecimalPoint = '.';
+
+QString ToQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string Quote(std::string_view key)
+{
+    return "\"" + std::string(key) + "\"";
+}
+
+// A text as a JSON string, quotes and escapes included, written by Qt's own
+// serialiser.
+std::string JsonString(const std::string& text)
+{
+    const QByteArray list = QJsonDocument(QJsonArray{ToQString(text)}).toJson(QJsonDocument::Compact);
+    return list.mid(1, list.size() - 2).toStdString();
+}
+
+// What kind of JSON value a member holds, as the messages name it.
+std::string Kind(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null:
+        return "null";
+    case QJsonValue::Bool:
+        return value.toBool() ? "true" : "false";
+    case QJsonValue::Double:
+        return "a number";
+    case QJsonValue::String:
+        return "a text";
+    case QJsonValue::Array:
+        return "a list";
+    case QJsonValue::Object:
+        return "an object";
+    case QJsonValue::Undefined:
+        break;
+    }
+    return "nothing";
+}
+
+// Converts text as Reset converts the field's text, among the starting texts of
+// the other fields, so that a refusal names the key as well as the field.
+void CheckFieldText(std::size_t field, const std::string& text)
+{
+    std::vector<std::string> texts;
+    for (const ParameterField& other : ParameterFields)
+        texts.push_back(other.DefaultText);
+    texts[field] = text;
+    try {
+        ReadChainParams(texts, false, DecimalPoint);
+    } catch (const ConversionError& e) {
+        throw SetupError(Quote(FieldKey(field)) + ": " + e.what());
+    }
+}
+
+QJsonObject ParseObject(std::string_view text)
+{
+    if (text.size() > MaxSetupFileSize)
+        throw SetupError("it has " + std::to_string(text.size()) + " bytes, more than the " +
+                         std::to_string(MaxSetupFileSize) + " a setup may have");
+    if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        throw SetupError("it is empty, not a Soliton setup");
+    QJsonParseError error;
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray(text.data(), static_cast<qsizetype>(text.size())), &error);
+    if (error.error != QJsonParseError::NoError)
+        throw SetupError("it is not a Soliton setup: not JSON (" + error.errorString().toStdString() + " at byte " +
+                         std::to_string(error.offset) + ")");
+    if (!document.isObject())
+        throw SetupError("it is not a Soliton setup: JSON, but not an object of named members");
+    const QJsonObject object = document.object();
+    const QJsonValue format = object.value(ToQString(FormatKey));
+    if (format.toString() != ToQString(FormatName))
+        throw SetupError("it is not a Soliton setup: it lacks " + Quote(FormatKey) + ": " + Quote(FormatName));
+    return object;
+}
+
+// Refuses a version that is not a whole number from 1, and one newer than this
+// program reads: its keys may mean what this program cannot know.
+void CheckVersion(const QJsonObject& object)
+{
+    const QJsonValue value = object.value(ToQString(VersionKey));
+    if (value.isUndefined())
+        throw SetupError("it lacks the format version, " + Quote(VersionKey));
+    const double version = value.toDouble();
+    if (!value.isDouble() || !(version >= 1) || std::floor(version) != version)
+        throw SetupError(Quote(VersionKey) + " must be a whole number from 1, not " +
+                         (value.isDouble() ? QString::number(version, 'g', 15).toStdString() : Kind(value)));
+    if (version > SetupFormatVersion)
+        throw SetupError("it has format version " + QString::number(version, 'g', 15).toStdString() +
+                         ", written by a newer Soliton; this one reads versions up to " +
+                         std::to_string(SetupFormatVersion));
+}
+
+void CheckKeysKnown(const QJsonObject& object)
+{
+    for (auto member = object.begin(); member != object.end(); ++member) {
+        const QString key = member.key();
+        bool known = key == ToQString(FormatKey) || key == ToQString(VersionKey) || key == ToQString(MaxAngleModeKey);
+        for (std::size_t field = 0; field < ParameterFields.size() && !known; ++field)
+            known = key == ToQString(FieldKey(field));
+        if (!known)
+            throw SetupError("it has the unknown key " + JsonString(key.toStdString()));
+    }
+}
+
+std::string FieldText(const QJsonObject& object, std::size_t field)
+{
+    const std::string_view key = FieldKey(field);
+    const QJsonValue value = object.value(ToQString(key));
+    if (value.isUndefined())
+        throw SetupError("it lacks the key " + Quote(key) + " (" + ParameterFields[field].Label + ")");
+    if (!value.isString())
+        throw SetupError(Quote(key) + " must be a text in quotes such as " + Quote(ParameterFields[field].DefaultText) +
+                         ", not " + Kind(value));
+    std::string text = value.toString().toStdString();
+    CheckFieldText(field, text);
+    return text;
+}
+
+bool MaxAngleMode(const QJsonObject& object)
+{
+    const QJsonValue value = object.value(ToQString(MaxAngleModeKey));
+    if (value.isUndefined())
+        return false;
+    if (!value.isBool())
+        throw SetupError(Quote(MaxAngleModeKey) + " must be true or false, not " + Kind(value));
+    return value.toBool();
+}
+
+} // namespace
+
+Setup ParseSetup(std::string_view text)
+{
+    const QJsonObject object = ParseObject(text);
+    CheckVersion(object);
+    CheckKeysKnown(object);
+    Setup setup;
+    for (std::size_t field = 0; field < setup.Texts.size(); ++field)
+        setup.Texts[field] = FieldText(object, field);
+    setup.UseMaxAngle = MaxAngleMode(object);
+    return setup;
+}
+
+std::string FormatSetup(const Setup& setup)
+{
+    std::string text = "{\n";
+    text += "    " + Quote(FormatKey) + ": " + Quote(FormatName) + ",\n";
+    text += "    " + Quote(VersionKey) + ": " + std::to_string(SetupFormatVersion) + ",\n";
+    for (std::size_t field = 0; field < setup.Texts.size(); ++field) {
+        CheckFieldText(field, setup.Texts[field]);
+        text += "    " + Quote(FieldKey(field)) + ": " + JsonString(setup.Texts[field]) + ",\n";
+    }
+    text += "    " + Quote(MaxAngleModeKey) + ": " + (setup.UseMaxAngle ? "true" : "false") + "\n";
+    text += "}\n";
+    return text;
+}
