@@ -30,6 +30,14 @@ QMenu* AddSubmenu(QMenu* menu, const char* name, const QString& title)
     return submenu;
 }
 
+// The platform's keys for a standard command, or fallback where the platform
+// has none (Quit has none under some keyboard schemes).
+QKeySequence StandardOr(QKeySequence::StandardKey key, const QKeySequence& fallback)
+{
+    const QKeySequence standard(key);
+    return standard.isEmpty() ? fallback : standard;
+}
+
 } // namespace
 
 MenuActions BuildMenus(QMainWindow& window)
@@ -47,7 +55,8 @@ MenuActions BuildMenus(QMainWindow& window)
     actions.SavePicture = AddAction(actions.FileMenu, "SavePicture", QObject::tr("Save &picture…"));
     actions.ExportCourse = AddAction(actions.FileMenu, "ExportCourse", QObject::tr("&Export course as CSV…"));
     actions.FileMenu->addSeparator();
-    actions.Quit = AddAction(actions.FileMenu, "Quit", QObject::tr("&Quit"), QKeySequence::Quit);
+    actions.Quit = AddAction(actions.FileMenu, "Quit", QObject::tr("&Quit"),
+                             StandardOr(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
     actions.Quit->setMenuRole(QAction::QuitRole);
 
     actions.ViewMenu = AddMenu(bar, "ViewMenu", QObject::tr("&View"));

@@ -26,7 +26,10 @@ void ShowShortcuts(QWidget* parent, const QList<QAction*>& actions)
             continue;
         const int row = table->rowCount();
         table->insertRow(row);
-        table->setItem(row, 0, new QTableWidgetItem(action->iconText()));
+        QString command = action->iconText();
+        if (command.endsWith(QChar(0x2026)))
+            command.chop(1);
+        table->setItem(row, 0, new QTableWidgetItem(command));
         table->setItem(row, 1, new QTableWidgetItem(action->shortcut().toString(QKeySequence::NativeText)));
     }
     table->resizeColumnsToContents();
