@@ -11,7 +11,6 @@ void ShowAbout(QWidget* parent)
     QMessageBox box(parent);
     box.setObjectName(QStringLiteral("AboutBox"));
     box.setWindowTitle(QObject::tr("About %1").arg(name));
-    box.setIconPixmap(QPixmap());
     box.setTextFormat(Qt::RichText);
     box.setText(QObject::tr("<h3>%1 %2</h3>"
                             "<p>A row of pendulums on one axis, coupled by pre-stressed elastic bands: "

@@ -21,6 +21,7 @@ void ShowShortcuts(QWidget* parent, const QList<QAction*>& actions)
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setFocusPolicy(Qt::NoFocus);
     for (const QAction* action : actions) {
         if (action->shortcut().isEmpty())
             continue;
