@@ -2,6 +2,7 @@
 
 #include "numbertext.h"
 #include "parameters.h"
+#include "setup.h"
 
 #include <array>
 #include <cstddef>
@@ -39,7 +40,22 @@ constexpr ParameterOption ParameterOptions[] = {
     {"--max-angle", "EditAngle", "angle ending the drive in max-angle mode"},
 };
 
-using FieldTexts = std::array<std::string, ParameterFields.size()>;
+// The texts and check box the chain starts from: the setup file's when one is
+// given, else the window's starting texts and a clear check box.
+Setup StartingSetup(const std::optional<std::string>& setupFile)
+{
+    if (setupFile) {
+        try {
+            return ReadSetupFile(*setupFile);
+        } catch (const SetupError& e) {
+            throw OptionError(e.what());
+        }
+    }
+    Setup setup;
+    for (std::size_t i = 0; i < setup.Texts.size(); ++i)
+        setup.Texts[i] = ParameterFields[i].DefaultText;
+    return setup;
+}
 
 std::size_t FieldIndex(std::string_view control)
 {
@@ -106,10 +122,11 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
 {
     CommandLine line;
     RunOptions& run = line.Run;
-    FieldTexts texts;
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        texts[i] = ParameterFields[i].DefaultText;
-    bool useMaxAngle = false;
+    // What the command line sets, laid over the setup file once it is read,
+    // so that an option counts wherever it stands beside --setup.
+    std::array<std::optional<std::string>, ParameterFields.size()> texts;
+    std::optional<std::string_view> modeOption;
+    std::optional<std::string> setupFile;
     std::optional<std::string_view> lengthOption;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -151,9 +168,15 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
         } else if (name == "--exact") {
             flag();
             run.Exact = true;
-        } else if (name == "--max-angle-mode") {
+        } else if (name == "--max-angle-mode" || name == "--full-turn-mode") {
             flag();
-            useMaxAngle = true;
+            if (modeOption && *modeOption != option.Name)
+                throw OptionError("--max-angle-mode and --full-turn-mode cannot be used together");
+            modeOption = option.Name;
+        } else if (name == "--setup") {
+            if (setupFile)
+                throw OptionError("--setup can be given only once");
+            setupFile = value();
         } else if (const ParameterOption* parameter = FindParameterOption(name)) {
             const std::string_view text = value();
             CheckParameterText(*parameter, text);
@@ -165,7 +188,13 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
 
     if (!lengthOption)
         throw OptionError("Give the length of the run with --ticks or --steps, see --help");
-    run.Params = ReadChainParams(texts, useMaxAngle, DecimalPoint);
+    Setup setup = StartingSetup(setupFile);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (texts[i])
+            setup.Texts[i] = *texts[i];
+    if (modeOption)
+        setup.UseMaxAngle = *modeOption == "--max-angle-mode";
+    run.Params = ReadChainParams(setup.Texts, setup.UseMaxAngle, DecimalPoint);
     return line;
 }
 
@@ -188,8 +217,11 @@ std::string HelpText()
         "                        window's Reset does; the integrator's stage values\n"
         "                        carry over, which changes the motion with friction\n"
         "\n"
-        "The chain, with the window's defaults; numbers take a point as the decimal\n"
-        "separator, whatever the locale:\n";
+        "The chain, with the window's defaults or those of a setup file; numbers take\n"
+        "a point as the decimal separator, whatever the locale:\n"
+        "  --setup FILE          start from a setup file saved by the window (see the\n"
+        "                        README); the options below override it wherever they\n"
+        "                        stand on the line\n";
     for (const ParameterOption& option : ParameterOptions) {
         const ParameterField& field = ParameterFields[FieldIndex(option.Control)];
         std::string usage = "  " + std::string(option.Name) + (option.Control == CountControl ? " N" : " X");
@@ -200,8 +232,10 @@ std::string HelpText()
     }
     text +=
         "  --max-angle-mode      drive the first pendulum up to --max-angle, then stop\n"
-        "                        the whole row there and release it (default: turn it\n"
-        "                        once round, then release it at rest)\n"
+        "                        the whole row there and release it\n"
+        "  --full-turn-mode      turn the first pendulum once round, then release it\n"
+        "                        at rest (the default, unless the setup file is in\n"
+        "                        max-angle mode)\n"
         "\n"
         "Output:\n"
         "  --state               add the angles phi_0..phi_{N-1} (rad) and the angular\n"
@@ -217,7 +251,7 @@ std::string HelpText()
         "locale with 21 significant digits, which read back as the same long double.\n"
         "\n"
         "Exit status: 0 done; 1 a floating-point fault during the run (the rows before\n"
-        "it are written) or a failed write; 2 a bad option or value, or a chain the\n"
-        "model refuses (nothing is written).\n";
+        "it are written) or a failed write; 2 a bad option or value, a setup file that\n"
+        "cannot be read, or a chain the model refuses (nothing is written).\n";
     return text;
 }

@@ -38,7 +38,9 @@ struct CommandLine {
 
 // Reads the arguments that follow the program name. An option's value is the
 // next argument or follows an '=' (--dt=0.001). Numbers are written with a
-// point, in the forms the window's fields accept. Throws OptionError.
+// point, in the forms the window's fields accept. The chain starts from the
+// setup file of --setup, if any, which the chain's options override. Throws
+// OptionError, also for a setup file that cannot be read.
 CommandLine ParseCommandLine(std::span<const char* const> args);
 
 // The text --help prints: every option with its unit and default.

@@ -68,7 +68,7 @@ TEST(Help, NamesEveryOptionAndTheWindowsDefaults)
     for (const char* option :
          {"--ticks", "--steps", "--every", "--runs", "--pendulums", "--arm-length", "--cm-position", "--inertia",
           "--mass", "--spacing", "--prestression", "--dt", "--friction", "--inner-radius", "--angular-velocity",
-          "--max-angle", "--max-angle-mode", "--state", "--exact"})
+          "--max-angle", "--max-angle-mode", "--full-turn-mode", "--setup", "--state", "--exact"})
         EXPECT_NE(done.Out.find(std::string(option) + " "), std::string::npos) << option;
     for (const ParameterField& field : ParameterFields) {
         if (std::string_view(field.Control) == "EditView")
@@ -112,7 +112,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"FlagWithAValue", {"--ticks", "1", "--state=yes"}, {"--state", "'yes'"}},
                     ErrorCase{"MissingValue", {"--ticks"}, {"--ticks"}},
                     ErrorCase{"TicksAndSteps", {"--ticks", "1", "--steps", "1"}, {"--ticks", "--steps"}},
-                    ErrorCase{"NeitherTicksNorSteps", {"--dt", "0.001"}, {"--ticks", "--steps"}}),
+                    ErrorCase{"NeitherTicksNorSteps", {"--dt", "0.001"}, {"--ticks", "--steps"}},
+                    ErrorCase{"BothModes", {"--ticks", "1", "--full-turn-mode", "--max-angle-mode"},
+                              {"--max-angle-mode", "--full-turn-mode"}},
+                    ErrorCase{"SetupTwice", {"--ticks", "1", "--setup", "a.json", "--setup=b.json"}, {"--setup"}},
+                    ErrorCase{"SetupWithoutAFile", {"--ticks", "1", "--setup"}, {"--setup"}}),
                          CaseName<ErrorCase>);
 
 INSTANTIATE_TEST_SUITE_P(

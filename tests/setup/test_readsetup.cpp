@@ -1,0 +1,191 @@
+// Reading setup files: what a valid file gives, and one clear refusal naming
+// the file for every way a file can be wrong.
+
+#include "parameters.h"
+#include "scratchdir.h"
+#include "setup.h"
+#include "setupjson.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+// The message ReadSetupFile throws for path, or a note that it threw none.
+// Any exception other than SetupError passes through and fails the test.
+std::string ReadMessage(const std::string& path)
+{
+    try {
+        ReadSetupFile(path);
+    } catch (const SetupError& error) {
+        return error.what();
+    }
+    return "(no SetupError)";
+}
+
+TEST(ReadSetupFile, ReadsTheTextsAndTheCheckBox)
+{
+    const ScratchDir dir;
+    const std::string path = dir.Path("kink.json");
+    WriteText(path, SetupMembers::Valid()
+                        .Set("pendulums", "\"300\"")
+                        .Set("dt", "\"1e-4\"")
+                        .Set("friction", "\" 0.25 \"")
+                        .Set("max-angle-mode", "true")
+                        .Json());
+    const ::Setup setup = ReadSetupFile(path);
+    for (std::size_t i = 0; i < setup.Texts.size(); ++i) {
+        const std::string control = ParameterFields[i].Control;
+        const std::string expected = control == "EditPocet" ? "300"
+                                     : control == "EditDt"  ? "1e-4"
+                                     : control == "EditF"   ? " 0.25 "
+                                                            : ParameterFields[i].DefaultText;
+        EXPECT_EQ(setup.Texts[i], expected) << control;
+    }
+    EXPECT_TRUE(setup.UseMaxAngle);
+}
+
+// Keys added to the format after version 1 are optional and take defaults, as
+// the max-angle check box does: a file without it reads with the box clear.
+TEST(ReadSetupFile, TakesTheDefaultOfAnAbsentOptionalKey)
+{
+    const ScratchDir dir;
+    const std::string path = dir.Path("plain.json");
+    WriteText(path, SetupMembers::Valid().Erase("max-angle-mode").Json());
+    const ::Setup setup = ReadSetupFile(path);
+    EXPECT_FALSE(setup.UseMaxAngle);
+    EXPECT_EQ(setup.Texts[0], "22");
+}
+
+TEST(ReadSetupFile, AcceptsAFileOfExactlyTheLargestSize)
+{
+    const ScratchDir dir;
+    const std::string path = dir.Path("padded.json");
+    std::string json = SetupMembers::Valid().Json();
+    json.resize(MaxSetupFileSize, ' ');
+    WriteText(path, json);
+    EXPECT_EQ(ReadSetupFile(path).Texts[0], "22");
+}
+
+struct BadFile {
+    const char* Name;
+    std::function<void(const std::string& path)> Make; // makes what is at path
+    std::vector<std::string> Said;                      // each must appear in the message
+};
+
+std::function<void(const std::string&)> Containing(const std::string& text)
+{
+    return [text](const std::string& path) { WriteText(path, text); };
+}
+
+std::function<void(const std::string&)> Members(const SetupMembers& members)
+{
+    return Containing(members.Json());
+}
+
+class Refused : public testing::TestWithParam<BadFile> {};
+
+TEST_P(Refused, WithOneMessageNamingTheFileAndTheProblem)
+{
+    const BadFile& c = GetParam();
+    const ScratchDir dir;
+    const std::string path = dir.Path("bad.json");
+    c.Make(path);
+    const std::string message = ReadMessage(path);
+    EXPECT_TRUE(message.starts_with("Cannot read the setup '" + path + "': ")) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    for (const std::string& said : c.Said)
+        EXPECT_NE(message.find(said), std::string::npos) << "'" << said << "' not in: " << message;
+}
+
+std::string CaseName(const testing::TestParamInfo<BadFile>& info)
+{
+    return info.param.Name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Refused,
+    testing::Values(
+        BadFile{"Missing", [](const std::string&) {}, {"no such file"}},
+        BadFile{"Folder", [](const std::string& path) { std::filesystem::create_directory(path); }, {"folder"}},
+        BadFile{"Empty", Containing(""), {"empty"}},
+        BadFile{"OneByteTooLarge",
+                [](const std::string& path) {
+                    std::string json = SetupMembers::Valid().Json();
+                    json.resize(MaxSetupFileSize + 1, ' ');
+                    WriteText(path, json);
+                },
+                {"65537 bytes", "65536"}}),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    NotThisFormat, Refused,
+    testing::Values(BadFile{"PlainText", Containing("pendulums = 22\n"), {"not a Soliton setup", "not JSON"}},
+                    BadFile{"CutShort", Containing(SetupMembers::Valid().Json().substr(0, 60)), {"not JSON"}},
+                    BadFile{"List", Containing("[\"22\", \"0.34\"]"), {"not a Soliton setup", "not an object"}},
+                    BadFile{"NoFormat", Members(SetupMembers::Valid().Erase("format")), {"\"format\""}},
+                    BadFile{"OtherFormat", Members(SetupMembers::Valid().Set("format", "\"soliton-run\"")),
+                            {"not a Soliton setup", "\"soliton-setup\""}}),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Version, Refused,
+    testing::Values(
+        BadFile{"Newer", Members(SetupMembers::Valid().Set("version", "2").Set("precision", "\"double\"")),
+                {"version 2", "newer", "up to 1"}},
+        BadFile{"Missing", Members(SetupMembers::Valid().Erase("version")), {"\"version\""}},
+        BadFile{"Zero", Members(SetupMembers::Valid().Set("version", "0")), {"\"version\"", "whole number", "0"}},
+        BadFile{"Fraction", Members(SetupMembers::Valid().Set("version", "1.5")), {"\"version\"", "1.5"}},
+        BadFile{"Text", Members(SetupMembers::Valid().Set("version", "\"1\"")), {"\"version\"", "a text"}}),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Refused,
+    testing::Values(
+        BadFile{"Unknown", Members(SetupMembers::Valid().Set("colour", "\"red\"")), {"unknown key \"colour\""}},
+        BadFile{"MisspeltField", Members(SetupMembers::Valid().Erase("dt").Set("dt ", "\"0.0001\"")),
+                {"unknown key \"dt \""}},
+        BadFile{"MissingText", Members(SetupMembers::Valid().Erase("inner-radius")),
+                {"lacks the key \"inner-radius\"", "Inner radius"}},
+        BadFile{"NumberForText", Members(SetupMembers::Valid().Set("pendulums", "22")),
+                {"\"pendulums\"", "text in quotes", "not a number"}},
+        BadFile{"NullForText", Members(SetupMembers::Valid().Set("mass", "null")), {"\"mass\"", "not null"}},
+        BadFile{"TextForCheckBox", Members(SetupMembers::Valid().Set("max-angle-mode", "\"true\"")),
+                {"\"max-angle-mode\"", "true or false", "a text"}}),
+    CaseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, Refused,
+    testing::Values(
+        BadFile{"PointInTheCount", Members(SetupMembers::Valid().Set("pendulums", "\"2.5\"")),
+                {"\"pendulums\"", "N:", "'2.5' is not a valid integer value"}},
+        BadFile{"CommaForPoint", Members(SetupMembers::Valid().Set("dt", "\"0,0001\"")),
+                {"\"dt\"", "dt =", "'0,0001' is not a valid floating point value"}},
+        BadFile{"Word", Members(SetupMembers::Valid().Set("inertia", "\"small\"")),
+                {"\"inertia\"", "Moment of inertia CM:", "'small'"}},
+        BadFile{"BeyondLongDouble", Members(SetupMembers::Valid().Set("scale", "\"1e5000\"")),
+                {"\"scale\"", "'1e5000'"}},
+        BadFile{"LastField", Members(SetupMembers::Valid().Set("angular-velocity", "\"\"")),
+                {"\"angular-velocity\"", "''"}}),
+    CaseName);
+
+// A file the user may not read; root reads every file, so this needs another user.
+TEST(ReadSetupFile, RefusesAFileWithoutReadPermission)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root may read any file";
+    const ScratchDir dir;
+    const std::string path = dir.Path("private.json");
+    WriteText(path, SetupMembers::Valid().Json());
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    const std::string message = ReadMessage(path);
+    EXPECT_TRUE(message.starts_with("Cannot read the setup '" + path + "': it cannot be opened")) << message;
+}
+
+} // namespace

@@ -1,0 +1,171 @@
+// Writing setup files: the text written, the round trip of every kind of
+// number text, and failed writes that leave the old file as it was.
+
+#include "parameters.h"
+#include "scratchdir.h"
+#include "setup.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace {
+
+Setup DefaultSetup()
+{
+    ::Setup setup;
+    for (std::size_t i = 0; i < setup.Texts.size(); ++i)
+        setup.Texts[i] = ParameterFields[i].DefaultText;
+    return setup;
+}
+
+// The message WriteSetupFile throws, or a note that it threw none.
+std::string WriteMessage(const std::string& path, const Setup& setup)
+{
+    try {
+        WriteSetupFile(path, setup);
+    } catch (const SetupError& error) {
+        return error.what();
+    }
+    return "(no SetupError)";
+}
+
+// The file as the README shows it: a change here breaks the files users keep.
+TEST(FormatSetup, WritesTheDocumentedFileInFieldOrder)
+{
+    ::Setup setup = DefaultSetup();
+    setup.UseMaxAngle = true;
+    EXPECT_EQ(FormatSetup(setup), "{\n"
+                                  "    \"format\": \"soliton-setup\",\n"
+                                  "    \"version\": 1,\n"
+                                  "    \"pendulums\": \"22\",\n"
+                                  "    \"arm-length\": \"0.34\",\n"
+                                  "    \"inertia\": \"0.004875\",\n"
+                                  "    \"prestression\": \"3.7\",\n"
+                                  "    \"spacing\": \"0.047\",\n"
+                                  "    \"mass\": \"0.54\",\n"
+                                  "    \"cm-position\": \"0.17\",\n"
+                                  "    \"scale\": \"300\",\n"
+                                  "    \"dt\": \"0.0001\",\n"
+                                  "    \"max-angle\": \"6.28\",\n"
+                                  "    \"inner-radius\": \"0.02\",\n"
+                                  "    \"friction\": \"0\",\n"
+                                  "    \"angular-velocity\": \"1\",\n"
+                                  "    \"max-angle-mode\": true\n"
+                                  "}\n");
+}
+
+// The ten bytes of an x87 extended value, the six bytes of padding left out.
+std::array<unsigned char, 10> Bits(long double value)
+{
+    std::array<unsigned char, 10> bits{};
+    std::memcpy(bits.data(), &value, bits.size());
+    return bits;
+}
+
+void ExpectSameBits(const ChainParams& read, const ChainParams& typed)
+{
+    EXPECT_EQ(read.Count, typed.Count);
+    for (long double ChainParams::*member :
+         {&ChainParams::ArmLength, &ChainParams::CMPos, &ChainParams::Inertia, &ChainParams::Mass,
+          &ChainParams::Spacing, &ChainParams::Prestression, &ChainParams::Scale, &ChainParams::Dt, &ChainParams::Mu,
+          &ChainParams::InnerRadius, &ChainParams::AngularVelocity, &ChainParams::MaxAngle})
+        EXPECT_EQ(Bits(read.*member), Bits(typed.*member));
+    EXPECT_EQ(read.UseMaxAngle, typed.UseMaxAngle);
+}
+
+struct Typed {
+    const char* Name;
+    std::size_t Field; // index in ParameterFields
+    const char* Text;  // what was typed, with a point
+};
+
+class RoundTrip : public testing::TestWithParam<Typed> {};
+
+// Saved and reopened, a text comes back as typed and converts to the same
+// bits, including values a double cannot hold.
+TEST_P(RoundTrip, GivesBackTheTextAndItsValueBitForBit)
+{
+    const Typed& c = GetParam();
+    const ScratchDir dir;
+    const std::string path = dir.Path("setup.json");
+    ::Setup setup = DefaultSetup();
+    setup.Texts[c.Field] = c.Text;
+    setup.UseMaxAngle = c.Field % 2 == 0;
+    WriteSetupFile(path, setup);
+    const ::Setup read = ReadSetupFile(path);
+    EXPECT_EQ(read.Texts, setup.Texts);
+    EXPECT_EQ(read.UseMaxAngle, setup.UseMaxAngle);
+    ExpectSameBits(ReadChainParams(read.Texts, read.UseMaxAngle, '.'),
+                   ReadChainParams(setup.Texts, setup.UseMaxAngle, '.'));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, RoundTrip,
+                         testing::Values(Typed{"Count", 0, "22"}, Typed{"HexCount", 0, "$7FFFFFFF"},
+                                         Typed{"CountWithBlanks", 0, " \t-5"}, Typed{"Exponent", 8, "1e-4"},
+                                         Typed{"Decimal", 8, "0.0001"}, Typed{"NotADouble", 2, "0.1"},
+                                         Typed{"BeyondDouble", 3, "1E+4000"}, Typed{"Denormal", 5, "1e-4940"},
+                                         Typed{"NegativeZero", 11, "-0"}, Typed{"Blanks", 1, " 2.5\t"},
+                                         Typed{"SignedPoint", 12, "+.5e+1"}, Typed{"Scale", 7, "1234.5"}),
+                         [](const testing::TestParamInfo<Typed>& info) { return std::string(info.param.Name); });
+
+TEST(WriteSetupFile, ReplacesAnOlderFile)
+{
+    const ScratchDir dir;
+    const std::string path = dir.Path("setup.json");
+    WriteText(path, std::string(100000, 'x'));
+    WriteSetupFile(path, DefaultSetup());
+    EXPECT_EQ(ReadText(path), FormatSetup(DefaultSetup()));
+}
+
+TEST(WriteSetupFile, RefusesAFolderThatIsNotThereAndCreatesNothing)
+{
+    const ScratchDir dir;
+    const std::string path = dir.Path("gone/setup.json");
+    const std::string message = WriteMessage(path, DefaultSetup());
+    EXPECT_TRUE(message.starts_with("Cannot save the setup '" + path + "': ")) << message;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("gone")));
+}
+
+// A setup whose text would not read back is refused before the file is touched.
+TEST(WriteSetupFile, RefusesATextThatDoesNotConvertAndKeepsTheOldFile)
+{
+    const ScratchDir dir;
+    const std::string path = dir.Path("setup.json");
+    WriteText(path, "old");
+    ::Setup setup = DefaultSetup();
+    setup.Texts[4] = "0,047";
+    const std::string message = WriteMessage(path, setup);
+    EXPECT_TRUE(message.starts_with("Cannot save the setup '" + path + "': \"spacing\": Spacing: '0,047'")) << message;
+    EXPECT_EQ(ReadText(path), "old");
+}
+
+// The file size limit of the process stands in for a full disk: the write
+// fails part way, and the old file must survive it whole.
+TEST(WriteSetupFile, KeepsTheOldFileWhenTheWriteFails)
+{
+    const ScratchDir dir;
+    const std::string path = dir.Path("setup.json");
+    WriteText(path, "old");
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string message = WriteMessage(path, DefaultSetup());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(message.starts_with("Cannot save the setup '" + path + "': only 64 of its ")) << message;
+    EXPECT_EQ(ReadText(path), "old");
+    EXPECT_EQ(std::vector<std::filesystem::path>(std::filesystem::directory_iterator(dir.Path("")), {}),
+              std::vector<std::filesystem::path>{path});
+}
+
+} // namespace
