@@ -38,7 +38,7 @@ Setup Defaults(std::initializer_list<Change> changes, bool useMaxAngle)
 const std::array<Preset, 4>& Presets()
 {
     // The friction of 0.05 brings the kink to rest at pendulum 17 of 40 within
-    // 12 s (kinetic energy below 1e-9 J); the 40 pendulums fit the image at
+    // 11 s (kinetic energy below 1e-9 J); the 40 pendulums fit the image at
     // the starting scale. The long row's last pendulum, 299 spacings from the
     // first, stands at 20 + 299 * 0.047 * 60 = 863 pixels, inside the 900.
     static const std::array<Preset, 4> presets = {{

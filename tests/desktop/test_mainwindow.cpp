@@ -105,6 +105,7 @@ private slots:
         QCOMPARE(QApplication::applicationName(), QStringLiteral("Soliton"));
         QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Soliton"));
         QCOMPARE(QApplication::applicationVersion(), ProgramVersion());
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("io.github.solitonchain.Soliton"));
         QVERIFY(!ProgramVersion().isEmpty());
 
         QApplication::setApplicationName(QStringLiteral("probe"));

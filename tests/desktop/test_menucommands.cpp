@@ -170,20 +170,21 @@ private slots:
     }
 
     // The friction preset really stops its kink part-way down the row: after
-    // 12 s the front stands still short of the last pendulum and the row has
+    // 11 s the front stands still short of the last pendulum and the row has
     // all but no kinetic energy left.
     void frictionPresetStopsTheKink()
     {
         MakeWindow(QLocale::c());
         ApplyPreset(*window->Form, Presets()[2]);
-        for (int tick = 0; tick < 400; ++tick)
+        for (int tick = 0; tick < 367; ++tick)
             window->Form->Timer1Timer();
         const std::int32_t front = FrontIndex;
         QVERIFY(front > 5 && front < Sol.N - 5);
         QVERIFY(KineticEnergy() < 1e-9L);
-        for (int tick = 0; tick < 50; ++tick)
+        for (int tick = 0; tick < 10; ++tick)
             window->Form->Timer1Timer();
         QCOMPARE(FrontIndex, front);
+        QVERIFY(KineticEnergy() < 1e-9L);
     }
 
     // The long row fits the image: its last pendulum and its disk lie inside
