@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <QSettings>
 
+#include <utility>
+
 namespace {
 
 const QString SettingsKey = QStringLiteral("RecentSetups");

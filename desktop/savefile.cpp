@@ -5,17 +5,13 @@
 #include <QSaveFile>
 
 #include <stdexcept>
-
-std::string Quoted(const QString& path)
-{
-    return Quoted(path.toStdString());
-}
+#include <string>
 
 void WriteWholeFile(const QString& path, const std::function<bool(QSaveFile& file)>& write)
 {
     QSaveFile file(path);
     const auto failed = [&path](const QString& reason) {
-        return std::runtime_error("Cannot write " + Quoted(path) + ": " + reason.toStdString());
+        return std::runtime_error("Cannot write " + Quoted(path.toStdString()) + ": " + reason.toStdString());
     };
     if (!file.open(QIODevice::WriteOnly))
         throw failed(file.errorString());

@@ -3,12 +3,8 @@
 #include <QString>
 
 #include <functional>
-#include <string>
 
 class QSaveFile;
-
-// The path between single quotes, as the messages name files.
-std::string Quoted(const QString& path);
 
 // Writes a file at path through write, replacing the old file only once the
 // whole new one is written; write returns false when it could not write.
