@@ -1,11 +1,13 @@
-#include "unit1.h"
+#include "application.h"
+#include "mainwindow.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
     QApplication application(argc, argv);
-    TForm1 form;
-    form.show();
+    NameApplication();
+    MainWindow window;
+    window.show();
     return application.exec();
 }

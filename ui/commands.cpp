@@ -35,6 +35,7 @@ void StopAnimation(TForm1& form)
         return;
     form.Timer1->stop();
     form.Button2->setText(QStringLiteral("Start"));
+    emit form.AnimationSwitched(false);
 }
 
 } // namespace
@@ -95,6 +96,7 @@ void TForm1::Button2Click()
         else
             Timer1->start();
         Button2->setText(Timer1->isActive() ? QStringLiteral("Stop") : QStringLiteral("Start"));
+        emit AnimationSwitched(Timer1->isActive());
     } catch (const std::exception& error) {
         ReportError(error);
     }

@@ -1,10 +1,10 @@
 #include "unit1.h"
 
+#include "captiononframestyle.h"
 #include "decimalseparator.h"
 #include "imageview.h"
 #include "parameters.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -117,6 +117,9 @@ QGroupBox* MakeGroupBox(QWidget* parent, const char* name, const char* caption, 
 {
     auto* box = Make<QGroupBox>(parent, name);
     box->setTitle(QString::fromLatin1(caption));
+    auto* style = new CaptionOnFrameStyle;
+    style->setParent(box);
+    box->setStyle(style);
     box->setGeometry(left, top, width, height);
     return box;
 }
@@ -200,7 +203,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
 
     ShowError = [this](const QString& message) {
-        QMessageBox::critical(this, QApplication::applicationDisplayName(), message);
+        QMessageBox::critical(this, QString::fromLatin1(ProgramName), message);
     };
 
     FormCreate();

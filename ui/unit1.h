@@ -14,6 +14,9 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 
+// The program's name, as its message boxes are titled.
+inline constexpr char ProgramName[] = "Soliton";
+
 // The program's one window: the parameter fields, the command buttons, the
 // animation timer, the image of the row and the readouts. Every control sits
 // at a fixed place (no layouts), and its objectName is its name here.
@@ -80,7 +83,7 @@ public:
     QPushButton* Button3; // Step
 
     // Shows the message of a command or tick that failed: by default a
-    // critical message box titled with the application's name. Tests put a
+    // critical message box titled with the program's name. Tests put a
     // recorder here, since a modal box would wait for a click.
     std::function<void(const QString& message)> ShowError;
 
@@ -91,6 +94,10 @@ signals:
     // A tick or a Step advanced the row by the given number of integration
     // steps and drew it.
     void ChainAdvanced(int steps);
+
+    // The animation timer was started (running) or stopped: by Start/Stop,
+    // or by a fault that stopped it.
+    void AnimationSwitched(bool running);
 
 public slots:
     // Reset: rebuilds the chain from the fields and draws it. Every field is

@@ -8,9 +8,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <map>
 
 class TestWindow : public QObject {
@@ -152,6 +154,57 @@ private slots:
                              qPrintable(label->objectName() + " runs into " + other->objectName()));
             }
         }
+    }
+
+    // Under the styles at hand, each group box draws its caption on its frame
+    // line, and the line runs above the box's first row of controls: the
+    // caption's dark pixels lie above and below the line's row, which is
+    // found at the box's right edge, clear of the caption and the controls.
+    void captionsOnTheFrameLine_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<QString>("box");
+        for (const char* style : {"Fusion", "Windows"})
+            for (const char* box : {"GroupBox1", "GroupBox2"})
+                QTest::addRow("%s, %s", style, box) << style << box;
+    }
+
+    void captionsOnTheFrameLine()
+    {
+        QFETCH(QString, style);
+        QFETCH(QString, box);
+
+        const QString before = QApplication::style()->name();
+        QApplication::setStyle(style);
+        form = FreshWindow();
+        auto* group = qobject_cast<QGroupBox*>(Control(box.toLatin1().constData()));
+        const QImage image = group->grab().toImage();
+        QApplication::setStyle(before);
+
+        int firstRow = group->height();
+        int captionRight = 0;
+        for (const QWidget* child : group->findChildren<QWidget*>())
+            firstRow = std::min(firstRow, child->y());
+        captionRight = group->fontMetrics().horizontalAdvance(group->title()) + 16;
+
+        // The top row at the right edge is the window's face, above the line.
+        const int x = image.width() - 4;
+        const QRgb face = image.pixel(x, 0);
+        int line = 1;
+        while (line < image.height() && image.pixel(x, line) == face)
+            ++line;
+        QVERIFY2(line < firstRow, qPrintable(QStringLiteral("frame line at %1, first row at %2").arg(line).arg(firstRow)));
+
+        int captionTop = image.height();
+        int captionBottom = -1;
+        for (int y = 0; y < firstRow; ++y)
+            for (int cx = 0; cx < captionRight; ++cx)
+                if (qGray(image.pixel(cx, y)) < 96) {
+                    captionTop = std::min(captionTop, y);
+                    captionBottom = std::max(captionBottom, y);
+                }
+        QVERIFY2(captionTop < line && line < captionBottom,
+                 qPrintable(QStringLiteral("caption %1 to %2, line %3").arg(captionTop).arg(captionBottom).arg(line)));
     }
 
     void resizingMovesNothing()

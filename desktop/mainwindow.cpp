@@ -1,0 +1,72 @@
+#include "mainwindow.h"
+
+#include "aboutdialog.h"
+#include "courserecorder.h"
+#include "presets.h"
+#include "recentsetups.h"
+#include "shortcutsdialog.h"
+#include "statusfields.h"
+#include "unit1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), Form(new TForm1)
+{
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowTitle(Form->windowTitle());
+    move(Form->pos());
+
+    // The form keeps the client area's size as its least size, so that the
+    // bars are added to it, never taken from it.
+    Form->setMinimumSize(Form->size());
+    setCentralWidget(Form);
+
+    Actions = BuildMenus(*this);
+    FillPresetsMenu(*Actions.PresetsMenu, *Form);
+    Status = new StatusFields(*statusBar(), *Form);
+    Course = new CourseRecorder(*Form);
+    Recent = new RecentSetups(*Actions.RecentMenu, [this](const QString& path) { OpenSetupFile(path); });
+    ChooseFile = [this](const FileRequest& request) { return ChooseFileWithDialog(this, request); };
+    ConnectCommands();
+
+    resize(Form->width(), menuBar()->sizeHint().height() + Form->height() + statusBar()->sizeHint().height());
+}
+
+void MainWindow::ConnectCommands()
+{
+    connect(Actions.OpenSetup, &QAction::triggered, this, &MainWindow::OpenSetup);
+    connect(Actions.SaveSetup, &QAction::triggered, this, &MainWindow::SaveSetup);
+    connect(Actions.SavePicture, &QAction::triggered, this, &MainWindow::SavePicture);
+    connect(Actions.ExportCourse, &QAction::triggered, this, &MainWindow::ExportCourse);
+    connect(Actions.Quit, &QAction::triggered, this, &QMainWindow::close);
+
+    connect(Actions.ShowStatusBar, &QAction::toggled, statusBar(), &QStatusBar::setVisible);
+
+    connect(Actions.Reset, &QAction::triggered, Form, &TForm1::Button1Click);
+    connect(Actions.StartStop, &QAction::triggered, Form, &TForm1::Button2Click);
+    connect(Actions.Step, &QAction::triggered, Form, &TForm1::Button3Click);
+
+    connect(Actions.KeyboardShortcuts, &QAction::triggered, this, [this] {
+        QList<QAction*> all;
+        for (const QMenu* menu : {Actions.FileMenu, Actions.ViewMenu, Actions.SimulationMenu, Actions.HelpMenu})
+            all += menu->actions();
+        ShowShortcuts(this, all);
+    });
+    connect(Actions.About, &QAction::triggered, this, [this] { ShowAbout(this); });
+    connect(Actions.AboutQt, &QAction::triggered, qApp, &QApplication::aboutQt);
+}
+
+void MainWindow::Report(const std::exception& error)
+{
+    Form->ShowError(QString::fromUtf8(error.what()));
+}
+
+bool MainWindow::Choose(const FileRequest& request, QString& path)
+{
+    path = ChooseFile(request);
+    return !path.isEmpty();
+}

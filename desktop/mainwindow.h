@@ -1,0 +1,74 @@
+#pragma once
+
+#include "filechooser.h"
+#include "menus.h"
+
+#include <QMainWindow>
+
+#include <exception>
+#include <functional>
+
+class CourseRecorder;
+class RecentSetups;
+class StatusFields;
+class TForm1;
+
+// The program's main window: the menu bar, the window of fixed controls
+// (TForm1, the central widget, whose client area keeps its size and every
+// control its place) and the status bar. The outer window is as much taller
+// as the two bars are high. The title bar shows the form's caption.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+
+    // The central window of controls; Form1 points to it as well.
+    TForm1* Form;
+
+    // The menus and their commands.
+    MenuActions Actions;
+
+    // The status bar's fields; later fields are added through it.
+    StatusFields* Status;
+
+    // The course since the last Reset, for Export course as CSV.
+    CourseRecorder* Course;
+
+    // File > Open recent.
+    RecentSetups* Recent;
+
+    // Asks the user for a file to open or save: by default the platform's
+    // file dialog; an empty string when the user cancels. Tests put a
+    // stand-in here, since a modal dialog would wait for the user.
+    std::function<QString(const FileRequest& request)> ChooseFile;
+
+public slots:
+    // File > Open setup…: asks for a setup file, then OpenSetupFile.
+    void OpenSetup();
+
+    // Reads the setup file at path into the fields and the check box, as if
+    // typed: the chain changes at the next Reset. A file that cannot be read
+    // is reported through the form's ShowError and changes nothing. A file
+    // read goes first in Open recent.
+    void OpenSetupFile(const QString& path);
+
+    // File > Save setup…: the fields' texts and the check box into a setup
+    // file. A text that does not convert is reported, as Reset would report
+    // it, and nothing is written.
+    void SaveSetup();
+
+    // File > Save picture…: the image of the row as a PNG file.
+    void SavePicture();
+
+    // File > Export course as CSV…: the course since the last Reset.
+    void ExportCourse();
+
+private:
+    void ConnectCommands();
+
+    // Asks for a file; false when the user cancels.
+    bool Choose(const FileRequest& request, QString& path);
+
+    void Report(const std::exception& error);
+};

@@ -1,0 +1,86 @@
+#include "menus.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+QAction* AddAction(QMenu* menu, const char* name, const QString& text, const QKeySequence& shortcut = {})
+{
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(shortcut);
+    return action;
+}
+
+QMenu* AddMenu(QMenuBar* bar, const char* name, const QString& title)
+{
+    QMenu* menu = bar->addMenu(title);
+    menu->setObjectName(QString::fromLatin1(name));
+    return menu;
+}
+
+QMenu* AddSubmenu(QMenu* menu, const char* name, const QString& title)
+{
+    QMenu* submenu = menu->addMenu(title);
+    submenu->setObjectName(QString::fromLatin1(name));
+    return submenu;
+}
+
+// The platform's keys for a standard command, or fallback where the platform
+// has none (Quit has none under some keyboard schemes).
+QKeySequence StandardOr(QKeySequence::StandardKey key, const QKeySequence& fallback)
+{
+    const QKeySequence standard(key);
+    return standard.isEmpty() ? fallback : standard;
+}
+
+} // namespace
+
+MenuActions BuildMenus(QMainWindow& window)
+{
+    QMenuBar* bar = window.menuBar();
+    MenuActions actions{};
+
+    actions.FileMenu = AddMenu(bar, "FileMenu", QObject::tr("&File"));
+    actions.OpenSetup =
+        AddAction(actions.FileMenu, "OpenSetup", QObject::tr("&Open setup…"), QKeySequence::Open);
+    actions.RecentMenu = AddSubmenu(actions.FileMenu, "RecentMenu", QObject::tr("Open &recent"));
+    actions.SaveSetup =
+        AddAction(actions.FileMenu, "SaveSetup", QObject::tr("&Save setup…"), QKeySequence::Save);
+    actions.FileMenu->addSeparator();
+    actions.SavePicture = AddAction(actions.FileMenu, "SavePicture", QObject::tr("Save &picture…"));
+    actions.ExportCourse = AddAction(actions.FileMenu, "ExportCourse", QObject::tr("&Export course as CSV…"));
+    actions.FileMenu->addSeparator();
+    actions.Quit = AddAction(actions.FileMenu, "Quit", QObject::tr("&Quit"),
+                             StandardOr(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
+    actions.Quit->setMenuRole(QAction::QuitRole);
+
+    actions.ViewMenu = AddMenu(bar, "ViewMenu", QObject::tr("&View"));
+    actions.ShowStatusBar = AddAction(actions.ViewMenu, "ShowStatusBar", QObject::tr("&Status bar"));
+    actions.ShowStatusBar->setCheckable(true);
+    actions.ShowStatusBar->setChecked(true);
+
+    // Function keys and Ctrl+R: none of them edits the text of a field, so
+    // they work while a field has the keyboard focus.
+    actions.SimulationMenu = AddMenu(bar, "SimulationMenu", QObject::tr("&Simulation"));
+    actions.Reset = AddAction(actions.SimulationMenu, "Reset", QObject::tr("&Reset"), QKeySequence(Qt::CTRL | Qt::Key_R));
+    actions.StartStop =
+        AddAction(actions.SimulationMenu, "StartStop", QObject::tr("&Start/Stop"), QKeySequence(Qt::Key_F5));
+    actions.Step = AddAction(actions.SimulationMenu, "Step", QObject::tr("S&tep"), QKeySequence(Qt::Key_F6));
+    actions.SimulationMenu->addSeparator();
+    actions.PresetsMenu = AddSubmenu(actions.SimulationMenu, "PresetsMenu", QObject::tr("&Presets"));
+
+    actions.HelpMenu = AddMenu(bar, "HelpMenu", QObject::tr("&Help"));
+    actions.KeyboardShortcuts = AddAction(actions.HelpMenu, "KeyboardShortcuts", QObject::tr("&Keyboard shortcuts"),
+                                          QKeySequence::HelpContents);
+    actions.HelpMenu->addSeparator();
+    actions.About = AddAction(actions.HelpMenu, "About", QObject::tr("&About Soliton"));
+    actions.About->setMenuRole(QAction::AboutRole);
+    actions.AboutQt = AddAction(actions.HelpMenu, "AboutQt", QObject::tr("About &Qt"));
+    actions.AboutQt->setMenuRole(QAction::AboutQtRole);
+    return actions;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+class QAction;
+class QMainWindow;
+class QMenu;
+
+// The commands of the main window's menu bar. Each action carries an
+// objectName (its member name) by which tests and later additions find it;
+// its shortcut, where it has one, shows in its menu.
+struct MenuActions {
+    QAction* OpenSetup;
+    QAction* SaveSetup;
+    QAction* SavePicture;
+    QAction* ExportCourse;
+    QAction* Quit;
+    QAction* ShowStatusBar; // checkable: the status bar shows while checked
+    QAction* Reset;
+    QAction* StartStop;
+    QAction* Step;
+    QAction* KeyboardShortcuts;
+    QAction* About;
+    QAction* AboutQt;
+
+    QMenu* FileMenu;
+    QMenu* RecentMenu;  // File > Open recent, filled from the setups last used
+    QMenu* ViewMenu;    // later views add their commands here
+    QMenu* SimulationMenu;
+    QMenu* PresetsMenu; // Simulation > Presets, filled with the named setups
+    QMenu* HelpMenu;
+};
+
+// Builds the File, View, Simulation and Help menus in the window's menu bar,
+// their actions owned by the window and not yet connected to anything.
+MenuActions BuildMenus(QMainWindow& window);

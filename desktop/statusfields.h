@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+
+class QLabel;
+class QStatusBar;
+class TForm1;
+
+// The fields of the main window's status bar, each a permanent label with an
+// objectName. For now the state of the simulation; AddField gives later
+// fields (the engine, the speeds) their place after it.
+class StatusFields : public QObject {
+    Q_OBJECT
+
+public:
+    // Adds the state field to bar and keeps it up to date with form.
+    StatusFields(QStatusBar& bar, TForm1& form);
+
+    // A new field at the right end of the bar, named name and showing text.
+    QLabel* AddField(const char* name, const QString& text);
+
+    // The state: "Running" while the animation runs; "Stopped" when it does
+    // not and the row has moved since its Reset; "Ready" before the first
+    // Reset and after each one until the row moves.
+    QLabel* State;
+
+private:
+    void ShowState();
+
+    QStatusBar& bar;
+    TForm1& form;
+    bool moved = false; // the row has moved since its last Reset
+};

@@ -1,0 +1,49 @@
+#include "windowsetup.h"
+
+#include "decimalseparator.h"
+#include "parameters.h"
+#include "unit1.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include <algorithm>
+#include <cstddef>
+
+namespace {
+
+constexpr char DecimalPoint = '.';
+
+QLineEdit* FieldOf(const TForm1& form, std::size_t i)
+{
+    return form.findChild<QLineEdit*>(QString::fromLatin1(ParameterFields[i].Control));
+}
+
+} // namespace
+
+Setup SetupOfWindow(const TForm1& form)
+{
+    Setup setup;
+    for (std::size_t i = 0; i < ParameterFields.size(); ++i)
+        setup.Texts[i] = FieldOf(form, i)->text().toStdString();
+    setup.UseMaxAngle = form.CheckBox1->isChecked();
+
+    // Once every text converts with the locale's separator, that separator is
+    // the only one in it, and a point in its place reads the same.
+    const char separator = DecimalSeparator();
+    ReadChainParams(setup.Texts, setup.UseMaxAngle, separator);
+    for (std::string& text : setup.Texts)
+        std::replace(text.begin(), text.end(), separator, DecimalPoint);
+    return setup;
+}
+
+void ShowSetup(TForm1& form, const Setup& setup)
+{
+    const char separator = DecimalSeparator();
+    for (std::size_t i = 0; i < ParameterFields.size(); ++i) {
+        std::string text = setup.Texts[i];
+        std::replace(text.begin(), text.end(), DecimalPoint, separator);
+        FieldOf(form, i)->setText(QString::fromStdString(text));
+    }
+    form.CheckBox1->setChecked(setup.UseMaxAngle);
+}

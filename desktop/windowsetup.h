@@ -1,0 +1,16 @@
+#pragma once
+
+#include "setup.h"
+
+class TForm1;
+
+// The setup the window's fields and check box hold, its texts with '.' for
+// the locale's decimal separator. Throws ConversionError naming the field, as
+// Reset would, when a text does not convert: a setup is kept only of texts
+// that build a chain.
+Setup SetupOfWindow(const TForm1& form);
+
+// Puts the setup's texts into the fields, with the locale's decimal separator
+// for '.', and sets the check box, as if the user had typed them: the chain
+// changes at the next Reset.
+void ShowSetup(TForm1& form, const Setup& setup);

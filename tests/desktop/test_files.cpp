@@ -1,0 +1,296 @@
+#include "desktopfixture.h"
+#include "imageview.h"
+#include "parameters.h"
+#include "recentsetups.h"
+#include "setup.h"
+#include "windowsnapshot.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMenu>
+#include <QTemporaryDir>
+
+namespace {
+
+// Every field's text and the check box, as the user sees them.
+QStringList FieldsOf(const TForm1& form)
+{
+    QStringList texts;
+    for (const ParameterField& field : ParameterFields)
+        texts << form.findChild<QLineEdit*>(QString::fromLatin1(field.Control))->text();
+    texts << (form.CheckBox1->isChecked() ? QStringLiteral("checked") : QStringLiteral("clear"));
+    return texts;
+}
+
+void WriteText(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray ReadText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The text of a setup file of the starting setup.
+QByteArray StartingSetupText()
+{
+    Setup setup;
+    for (std::size_t i = 0; i < ParameterFields.size(); ++i)
+        setup.Texts[i] = ParameterFields[i].DefaultText;
+    return QByteArray::fromStdString(FormatSetup(setup));
+}
+
+} // namespace
+
+class TestFiles : public DesktopTest {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QString PathOf(const char* name) const
+    {
+        return dir.filePath(QString::fromLatin1(name));
+    }
+
+    // Types texts into the fields: pairs of objectName and text.
+    void Type(std::initializer_list<std::pair<const char*, const char*>> texts)
+    {
+        for (const auto& [name, text] : texts)
+            Field(name)->setText(QString::fromLatin1(text));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        PrepareApplication();
+        QVERIFY(dir.isValid());
+    }
+
+    void init()
+    {
+        QSettings().clear();
+    }
+
+    void cleanup()
+    {
+        window.reset();
+    }
+
+    // A setup saved, reopened and reset builds the same chain bit for bit,
+    // from the menu and from Ctrl+S and Ctrl+O, under a point and a comma
+    // locale. The file holds the texts with a point; opening changes the
+    // fields, not the chain, until Reset.
+    void roundTrip_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<bool>("byKeys");
+        QTest::newRow("C, menu") << QLocale::c() << false;
+        QTest::newRow("comma, menu") << Comma << false;
+        QTest::newRow("comma, keys") << Comma << true;
+        QTest::newRow("point, keys") << Point << true;
+    }
+
+    void roundTrip()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(bool, byKeys);
+        const bool comma = locale == Comma;
+
+        MakeWindow(locale);
+        ShowActive();
+        Type({{"EditPocet", "$1F"}, {"EditDlzka", comma ? "0,3000000000000000000001" : "0.3000000000000000000001"},
+              {"EditDt", comma ? "2,5e-4" : "2.5e-4"}, {"EditAngle", comma ? " 3,1 " : " 3.1 "}});
+        window->Form->CheckBox1->setChecked(true);
+        const QStringList typed = FieldsOf(*window->Form);
+        window->Actions.Reset->trigger();
+        const Soliton saved = Sol;
+
+        chosenFile = PathOf("round trip.json");
+        if (byKeys)
+            QTest::keySequence(window.get(), QKeySequence::Save);
+        else
+            window->Actions.SaveSetup->trigger();
+        QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
+        const QByteArray text = ReadText(chosenFile);
+        QVERIFY2(text.contains("\"arm-length\": \"0.3000000000000000000001\""), text.constData());
+        QVERIFY(text.contains("\"dt\": \"2.5e-4\""));
+
+        // Other texts typed and another chain built; opening the file brings
+        // back the texts and leaves the chain until Reset.
+        MakeWindow(locale);
+        ShowActive();
+        Type({{"EditPocet", "7"}, {"EditDlzka", "1"}});
+        window->Actions.Reset->trigger();
+        const Soliton other = Sol;
+        chosenFile = PathOf("round trip.json");
+        if (byKeys)
+            QTest::keySequence(window.get(), QKeySequence::Open);
+        else
+            window->Actions.OpenSetup->trigger();
+        QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
+        QCOMPARE(FieldsOf(*window->Form), typed);
+        QVERIFY(Identical(Sol, other));
+
+        window->Actions.Reset->trigger();
+        QVERIFY(Identical(Sol, saved));
+        QCOMPARE(requests.size(), 1u);
+        QVERIFY(!requests[0].Save);
+    }
+
+    // A file that cannot be read is one message naming the file and what is
+    // wrong with it; the fields, the check box, the chain and the recent list
+    // stay as they were.
+    void badFileChangesNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("text"); // null: no file is written
+        QTest::addColumn<QString>("problem");
+
+        const QByteArray good = StartingSetupText();
+        QByteArray newer = good;
+        newer.replace("\"version\": 1", "\"version\": 2");
+        QByteArray unknown = good;
+        unknown.replace("{\n", "{\n    \"colour\": \"red\",\n");
+        QByteArray unconvertible = good;
+        unconvertible.replace("\"dt\": \"0.0001\"", "\"dt\": \"0,0001\"");
+        QByteArray large = good;
+        large.append(QByteArray(70 * 1024, ' '));
+
+        QTest::newRow("missing") << "missing.json" << QByteArray() << "";
+        QTest::newRow("a directory") << "." << QByteArray() << "";
+        QTest::newRow("not this format") << "notes.json" << QByteArray("shopping list\n") << "not a Soliton setup";
+        QTest::newRow("newer version") << "newer.json" << newer << "newer";
+        QTest::newRow("unknown key") << "unknown.json" << unknown << "colour";
+        QTest::newRow("value that does not convert") << "unconvertible.json" << unconvertible << "0,0001";
+        QTest::newRow("over 64 KiB") << "large.json" << large << "65536";
+    }
+
+    void badFileChangesNothing()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, text);
+        QFETCH(QString, problem);
+
+        const QString path = dir.filePath(name);
+        if (!text.isNull())
+            WriteText(path, text);
+        WriteText(PathOf("good.json"), StartingSetupText());
+
+        MakeWindow(Comma);
+        window->OpenSetupFile(PathOf("good.json"));
+        Type({{"EditPocet", "9"}, {"EditDlzka", "0,5"}});
+        window->Form->CheckBox1->setChecked(true);
+        window->Actions.Reset->trigger();
+        const Snapshot before = Snapshot::Of(*window->Form);
+        const QStringList fields = FieldsOf(*window->Form);
+        const QStringList recent = window->Recent->Paths();
+
+        chosenFile = path;
+        window->Actions.OpenSetup->trigger();
+        QCOMPARE(reports.size(), 1);
+        QVERIFY2(reports[0].contains(QDir::cleanPath(path)) || reports[0].contains(path), qPrintable(reports[0]));
+        QVERIFY2(reports[0].contains(problem), qPrintable(reports[0]));
+        QCOMPARE(FieldsOf(*window->Form), fields);
+        QVERIFY(Identical(Sol, before.chain));
+        QCOMPARE(window->Recent->Paths(), recent);
+    }
+
+    // Save refuses a field that does not convert with Reset's own message,
+    // before asking for a file; nothing is written.
+    void saveRefusesWhatResetRefuses()
+    {
+        MakeWindow(Comma);
+        Type({{"EditMass", "0.54"}});
+        window->Actions.Reset->trigger();
+        QCOMPARE(reports.size(), 1);
+        chosenFile = PathOf("refused.json");
+        window->Actions.SaveSetup->trigger();
+        QCOMPARE(reports.size(), 2);
+        QCOMPARE(reports[1], reports[0]);
+        QVERIFY(requests.empty());
+        QVERIFY(!QFile::exists(chosenFile));
+    }
+
+    // Open recent lists the files last opened or saved, newest first, at most
+    // six, across windows; an entry opens its file.
+    void recentSetups()
+    {
+        MakeWindow(QLocale::c());
+        QVERIFY(!window->Actions.RecentMenu->isEnabled());
+        for (int i = 0; i < 8; ++i) {
+            const QString path = dir.filePath(QStringLiteral("recent %1.json").arg(i));
+            Setup setup;
+            for (std::size_t f = 0; f < ParameterFields.size(); ++f)
+                setup.Texts[f] = ParameterFields[f].DefaultText;
+            setup.Texts[0] = std::to_string(10 + i);
+            WriteSetupFile(path.toStdString(), setup);
+            window->OpenSetupFile(path);
+        }
+        window->OpenSetupFile(dir.filePath(QStringLiteral("recent 5.json")));
+        QVERIFY(reports.isEmpty());
+
+        MakeWindow(QLocale::c());
+        const QStringList expected = {"recent 5.json", "recent 7.json", "recent 6.json",
+                                      "recent 4.json", "recent 3.json", "recent 2.json"};
+        QStringList names;
+        for (const QString& path : window->Recent->Paths())
+            names << QFileInfo(path).fileName();
+        QCOMPARE(names, expected);
+
+        const QList<QAction*> entries = window->Actions.RecentMenu->actions();
+        QVERIFY(window->Actions.RecentMenu->isEnabled());
+        QCOMPARE(entries[1]->text(), QStringLiteral("&2 recent 7.json"));
+        entries[1]->trigger();
+        QCOMPARE(Field("EditPocet")->text(), QStringLiteral("17"));
+        QCOMPARE(QFileInfo(window->Recent->Paths().first()).fileName(), QStringLiteral("recent 7.json"));
+
+        // Clear list empties it.
+        window->Actions.RecentMenu->actions().last()->trigger();
+        QVERIFY(window->Recent->Paths().isEmpty());
+        QVERIFY(!window->Actions.RecentMenu->isEnabled());
+    }
+
+    // The picture is saved as the image holds it, at the screen's device
+    // pixel ratio; before the first Reset there is none to save.
+    void savedPicture()
+    {
+        MakeWindow(QLocale::c());
+        window->show();
+        chosenFile = PathOf("row.png");
+        window->Actions.SavePicture->trigger();
+        QCOMPARE(reports, QStringList{"There is no picture to save yet: press Reset first"});
+        QVERIFY(requests.empty());
+
+        reports.clear();
+        window->Actions.Reset->trigger();
+        window->Form->Timer1Timer();
+        window->Actions.SavePicture->trigger();
+        QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
+        QCOMPARE(requests.size(), 1u);
+        QCOMPARE(requests[0].Suffix, QStringLiteral("png"));
+
+        const qreal ratio = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1;
+        QCOMPARE(window->Form->Image1->devicePixelRatioF(), ratio);
+        QImage saved(chosenFile, "PNG");
+        QCOMPARE(saved.size(), QSize(900, 449) * ratio);
+        saved.setDevicePixelRatio(ratio);
+        const QImage shown = window->Form->Image1->Picture();
+        QCOMPARE(saved.convertToFormat(QImage::Format_RGB32), shown.convertToFormat(QImage::Format_RGB32));
+
+        reports.clear();
+        chosenFile = PathOf("gone/row.png");
+        window->Actions.SavePicture->trigger();
+        QCOMPARE(reports.size(), 1);
+        QVERIFY2(reports[0].startsWith("Cannot write '" + chosenFile + "': "), qPrintable(reports[0]));
+    }
+};
+
+QTEST_MAIN(TestFiles)
+#include "test_files.moc"
