@@ -1,6 +1,7 @@
 #include "theory.h"
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <stdexcept>
 
@@ -9,11 +10,18 @@ namespace {
 // The gravitational acceleration the model uses, m/s^2.
 constexpr long double Gravity = 9.81L;
 
+std::string Shown(long double value)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%Lg", value);
+    return text;
+}
+
 void RequirePositive(long double value, const char* name)
 {
     if (!(std::isfinite(value) && value > 0))
         throw std::invalid_argument(std::string("The characteristic figures need a positive ") + name + ", not " +
-                                    std::to_string(static_cast<double>(value)));
+                                    Shown(value));
 }
 
 } // namespace
@@ -28,7 +36,7 @@ ChainFigures CharacteristicFigures(const ChainParams& params)
     RequirePositive(params.Mass, "mass");
     if (!(std::isfinite(params.Dt) && params.Dt >= 0))
         throw std::invalid_argument("The characteristic figures need a time step of 0 or more, not " +
-                                    std::to_string(static_cast<double>(params.Dt)));
+                                    Shown(params.Dt));
 
     // Coupling and gravity torques per radian: k L^2 and m g l.
     const long double k = params.Prestression / params.Spacing;
