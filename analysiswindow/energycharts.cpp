@@ -36,6 +36,7 @@ void Span(QValueAxis* axis, double low, double high)
     }
     const double room = high > low ? 0.05 * (high - low) : std::max(1e-12, 0.05 * std::abs(high));
     axis->setRange(low - room, high + room);
+    axis->applyNiceNumbers();
 }
 
 } // namespace
@@ -62,7 +63,7 @@ EnergyCharts::EnergyCharts(QWidget* parent) : QWidget(parent)
 {
     energies = MakePlot(QStringLiteral("Energies of the row"), QStringLiteral("energy (J)"));
     drift = MakePlot(QStringLiteral("Relative change of the total since the drive ended"),
-                     QStringLiteral("(E - E end) / E end"));
+                     QStringLiteral("\u0394E / E"));
     for (int i = 0; i < 5; ++i) {
         series[i] = new QLineSeries;
         series[i]->setName(QString::fromLatin1(SeriesNames[i]));
@@ -107,8 +108,10 @@ void EnergyCharts::Show(const EnergyHistory& history)
     }
     const auto& total = history.Total().Points();
     const double end = total.empty() ? 1 : std::max(total.back().Time, 1e-9);
-    energies.time->setRange(0, end);
-    drift.time->setRange(0, end);
+    for (QValueAxis* axis : {energies.time, drift.time}) {
+        axis->setRange(0, end);
+        axis->applyNiceNumbers();
+    }
     Span(energies.value, std::min(energyLow, 0.0), energyHigh);
     Span(drift.value, driftLow, driftHigh);
 }
