@@ -25,16 +25,14 @@ void SpaceTimeMap::Clear()
 
 std::uint32_t* SpaceTimeMap::Pixels(std::int64_t s)
 {
-    const std::int64_t row = ((s % rows) + rows) % rows;
-    return pixels.data() + row * binning.Columns();
+    return pixels.data() + std::int64_t{RingLine(s)} * binning.Columns();
 }
 
 std::span<const std::uint32_t> SpaceTimeMap::Line(std::int64_t s) const
 {
     if (lines == 0 || s < OldestSlot() || s > newest)
         throw std::out_of_range("The map holds no slot " + std::to_string(s));
-    const std::int64_t row = ((s % rows) + rows) % rows;
-    return {pixels.data() + row * binning.Columns(), static_cast<std::size_t>(binning.Columns())};
+    return {pixels.data() + std::int64_t{RingLine(s)} * binning.Columns(), static_cast<std::size_t>(binning.Columns())};
 }
 
 template <typename Real>

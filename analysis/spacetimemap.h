@@ -41,6 +41,11 @@ public:
     // The Columns() pixels (0xAARRGGBB) of a slot held.
     std::span<const std::uint32_t> Line(std::int64_t slot) const;
 
+    // The ring itself, Capacity() lines of Columns() pixels, for drawing it
+    // without a copy; slot s is at line RingLine(s).
+    const std::uint32_t* Ring() const { return pixels.data(); }
+    std::int32_t RingLine(std::int64_t slot) const { return static_cast<std::int32_t>(((slot % rows) + rows) % rows); }
+
 private:
     template <typename Real>
     void AddRow(double time, std::span<const Real> angles);

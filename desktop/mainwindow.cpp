@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "aboutdialog.h"
+#include "analysiswindow.h"
 #include "courserecorder.h"
 #include "presets.h"
 #include "recentsetups.h"
@@ -45,6 +46,7 @@ void MainWindow::ConnectCommands()
     connect(Actions.Quit, &QAction::triggered, this, &QMainWindow::close);
 
     connect(Actions.ShowStatusBar, &QAction::toggled, statusBar(), &QStatusBar::setVisible);
+    connect(Actions.ShowAnalysis, &QAction::triggered, this, [this] { ShowAnalysisWindow(Form); });
 
     connect(Actions.Reset, &QAction::triggered, Form, &TForm1::Button1Click);
     connect(Actions.StartStop, &QAction::triggered, Form, &TForm1::Button2Click);

@@ -63,6 +63,8 @@ MenuActions BuildMenus(QMainWindow& window)
     actions.ShowStatusBar = AddAction(actions.ViewMenu, "ShowStatusBar", QObject::tr("&Status bar"));
     actions.ShowStatusBar->setCheckable(true);
     actions.ShowStatusBar->setChecked(true);
+    actions.ShowAnalysis = AddAction(actions.ViewMenu, "ShowAnalysis", QObject::tr("&Analysis"),
+                                     QKeySequence(Qt::Key_F7));
 
     // Function keys and Ctrl+R: none of them edits the text of a field, so
     // they work while a field has the keyboard focus.

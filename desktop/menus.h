@@ -14,6 +14,7 @@ struct MenuActions {
     QAction* ExportCourse;
     QAction* Quit;
     QAction* ShowStatusBar; // checkable: the status bar shows while checked
+    QAction* ShowAnalysis;  // opens the analysis window beside the main one
     QAction* Reset;
     QAction* StartStop;
     QAction* Step;

@@ -1,3 +1,4 @@
+#include "analysiswindow.h"
 #include "desktopfixture.h"
 #include "imageview.h"
 #include "statusfields.h"
@@ -148,7 +149,8 @@ private slots:
         QCOMPARE(title, QStringLiteral("Keyboard shortcuts — Soliton"));
         const QStringList expected = {
             QStringLiteral("Open setup = Ctrl+O"), QStringLiteral("Save setup = Ctrl+S"),
-            QStringLiteral("Quit = Ctrl+Q"),       QStringLiteral("Reset = Ctrl+R"),
+            QStringLiteral("Quit = Ctrl+Q"),       QStringLiteral("Analysis = F7"),
+            QStringLiteral("Reset = Ctrl+R"),
             QStringLiteral("Start/Stop = F5"),     QStringLiteral("Step = F6"),
             QStringLiteral("Keyboard shortcuts = F1"),
         };
@@ -222,6 +224,24 @@ private slots:
         QCOMPARE(window->statusBar()->findChild<QLabel*>(QStringLiteral("EngineField")), field);
         QVERIFY(field->isVisible());
         QVERIFY(window->Status->State->isVisible());
+    }
+
+    // View > Analysis opens one analysis window beside the main one, from the
+    // menu and from its key while a field has the focus; asking again raises
+    // the same window.
+    void analysisOpensOnce()
+    {
+        ShowActive();
+        window->Actions.ShowAnalysis->trigger();
+        const QList<AnalysisWindow*> opened = window->findChildren<AnalysisWindow*>();
+        QCOMPARE(opened.size(), 1);
+        QVERIFY(opened.front()->isVisible());
+        opened.front()->close();
+        window->Form->EditSpacing->setFocus();
+        QTest::keyClick(window->Form->EditSpacing, Qt::Key_F7);
+        QCOMPARE(window->findChildren<AnalysisWindow*>(), opened);
+        QVERIFY(opened.front()->isVisible());
+        QCOMPARE(window->Form->EditSpacing->text(), QLocale().toString(0.047));
     }
 
     // Quit closes the window, from the menu and from Ctrl+Q.
