@@ -115,3 +115,12 @@ void Canvas::LineTo(std::int32_t x, std::int32_t y)
     painter.setPen(Pen());
     painter.drawLine(start, position);
 }
+
+void Canvas::FillColumns(const std::vector<ColumnRun>& runs, QColor color)
+{
+    if (runs.empty())
+        return;
+    QPainter painter(&image);
+    for (const ColumnRun& run : runs)
+        painter.fillRect(QRectF(run.X, run.Top, 1, double(run.Bottom) - run.Top + 1), color);
+}

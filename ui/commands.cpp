@@ -4,15 +4,23 @@
 #include "decimalseparator.h"
 #include "drawchain.h"
 #include "front.h"
+#include "imageview.h"
 #include "parameters.h"
+#include "stepping/stepworker.h"
 #include "step.h"
+#include "view/rowview.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QEventLoop>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,16 +43,30 @@ void StopAnimation(TForm1& form)
         return;
     form.Timer1->stop();
     form.Button2->setText(QStringLiteral("Start"));
+    emit form.SimulationRate(0);
+}
+
+// One step of a tick: the step, then the front scan once the drive has ended.
+void TickStep()
+{
+    StepRK();
+    if (!Sol.Driving)
+        FindFront();
 }
 
 } // namespace
 
-void TForm1::Reset()
+ChainParams TForm1::ReadParams() const
 {
     std::vector<std::string> texts;
     for (const ParameterField& field : ParameterFields)
         texts.push_back(findChild<QLineEdit*>(QString::fromLatin1(field.Control))->text().toStdString());
-    InitChain(ReadChainParams(texts, CheckBox1->isChecked(), DecimalSeparator()));
+    return ReadChainParams(texts, CheckBox1->isChecked(), DecimalSeparator());
+}
+
+void TForm1::ResetTo(const ChainParams& params)
+{
+    InitChain(params);
     try {
         DrawChain();
     } catch (const std::exception&) {
@@ -55,14 +77,97 @@ void TForm1::Reset()
     emit ChainReset();
 }
 
+void TForm1::Reset()
+{
+    ResetTo(ReadParams());
+}
+
 void TForm1::ReportError(const std::exception& error)
 {
     ShowError(QString::fromUtf8(error.what()));
 }
 
+std::optional<int> TForm1::RunSteps(int count, void (*step)())
+{
+    const QPointer<TForm1> alive(this);
+    QEventLoop loop;
+    // A Finished left over from an abandoned job may still be queued.
+    connect(Worker, &StepWorker::Finished, &loop, [&loop, worker = Worker] {
+        if (!worker->Busy())
+            loop.quit();
+    });
+    QTimer busyCue;
+    busyCue.setSingleShot(true);
+    connect(&busyCue, &QTimer::timeout, Image1, [this] { Image1->setCursor(Qt::BusyCursor); });
+
+    stepping = true;
+    Worker->Start(count, step);
+    busyCue.start(Timer1->interval());
+    waiting = &loop;
+    loop.exec();
+    if (!alive)
+        return std::nullopt;
+    waiting = nullptr;
+    stepping = false;
+    Image1->unsetCursor();
+    if (Worker->Busy()) {
+        // The window is closing: the step under way ends the job.
+        Worker->Halt();
+        return std::nullopt;
+    }
+    if (const std::exception_ptr failure = Worker->Failure())
+        std::rethrow_exception(failure);
+    return Worker->Done();
+}
+
+void TForm1::AbandonSteps()
+{
+    if (!waiting)
+        return;
+    Worker->Halt();
+    waiting->quit();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    AbandonSteps();
+    QWidget::closeEvent(event);
+}
+
+void TForm1::RunDeferred()
+{
+    if (pendingReset) {
+        const ChainParams params = *std::exchange(pendingReset, std::nullopt);
+        try {
+            ResetTo(params);
+        } catch (const std::exception& error) {
+            ReportError(error);
+        }
+    }
+    if (std::exchange(pendingStep, false))
+        Button3Click();
+}
+
+void TForm1::ReportRate(int steps)
+{
+    if (!rateClock.isValid()) {
+        rateClock.start();
+        return;
+    }
+    const double seconds = rateClock.nsecsElapsed() / 1e9;
+    rateClock.restart();
+    if (seconds > 0)
+        emit SimulationRate(steps * static_cast<double>(Sol.Dt) / seconds);
+}
+
 void TForm1::Button1Click()
 {
     try {
+        if (stepping) {
+            pendingReset = ReadParams();
+            Worker->Halt();
+            return;
+        }
         Reset();
     } catch (const std::exception& error) {
         ReportError(error);
@@ -71,29 +176,39 @@ void TForm1::Button1Click()
 
 void TForm1::Timer1Timer()
 {
+    if (stepping || Worker->Busy())
+        return;
     try {
-        for (int step = 0; step < StepsPerTick; ++step) {
-            StepRK();
-            if (!Sol.Driving)
-                FindFront();
-        }
+        const std::optional<int> done = RunSteps(StepsPerTick, TickStep);
+        if (!done)
+            return;
         DrawChain();
-        emit ChainAdvanced(StepsPerTick);
+        if (*done > 0)
+            emit ChainAdvanced(*done);
+        if (Timer1->isActive())
+            ReportRate(*done);
     } catch (const std::exception& error) {
         StopAnimation(*this);
         ReportError(error);
     }
+    RunDeferred();
 }
 
 void TForm1::Button2Click()
 {
     try {
-        if (!ChainExists())
+        if (!stepping && !ChainExists())
             Reset();
-        if (Timer1->isActive())
+        if (Timer1->isActive()) {
             Timer1->stop();
-        else
+            rateClock.invalidate();
+            emit SimulationRate(0);
+            if (stepping)
+                Worker->Halt();
+        } else {
             Timer1->start();
+            rateClock.start();
+        }
         Button2->setText(Timer1->isActive() ? QStringLiteral("Stop") : QStringLiteral("Start"));
     } catch (const std::exception& error) {
         ReportError(error);
@@ -102,15 +217,49 @@ void TForm1::Button2Click()
 
 void TForm1::Button3Click()
 {
+    if (stepping) {
+        pendingStep = true;
+        Worker->Halt();
+        return;
+    }
+    if (Worker->Busy())
+        return;
     try {
         if (!ChainExists())
             Reset();
-        StepRK();
+        const std::optional<int> done = RunSteps(1, StepRK);
+        if (!done)
+            return;
         DrawChain();
-        emit ChainAdvanced(1);
+        emit ChainAdvanced(*done);
     } catch (const std::exception& error) {
         // A step that fails while the animation runs would fail at the next tick.
         StopAnimation(*this);
         ReportError(error);
     }
+    RunDeferred();
+}
+
+void TForm1::Redraw()
+{
+    if (stepping || Worker->Busy() || !ChainExists())
+        return;
+    try {
+        DrawChain();
+    } catch (const std::exception& error) {
+        StopAnimation(*this);
+        ReportError(error);
+    }
+}
+
+void TForm1::FitRow()
+{
+    Image1->View().SetFitted();
+    Redraw();
+}
+
+void TForm1::TypedScale()
+{
+    Image1->View().SetTyped();
+    Redraw();
 }

@@ -8,6 +8,8 @@
 #include "numbertext.h"
 #include "rowpixels.h"
 #include "unit1.h"
+#include "view/rowview.h"
+#include "view/viewedrow.h"
 
 #include <QLabel>
 
@@ -49,23 +51,10 @@ void ShowReadout(QLabel* label, const char* prefix, long double quantity, const 
     label->resize(label->sizeHint().width(), label->height());
 }
 
-} // namespace
-
-void DrawChain()
+// The row at the typed scale: pendulum i at column PendulumX(i), its tip at
+// TipY(i, h), with the axis at h.
+void DrawTypedRow(Canvas& canvas, std::int32_t width, std::int32_t h)
 {
-    if (Sol.Phi.empty())
-        throw std::logic_error("DrawChain needs a chain");
-
-    ImageView& image = *Form1->Image1;
-    const std::int32_t width = image.width();
-    const std::int32_t height = image.height();
-    const std::int32_t h = height / 2;
-    Canvas& canvas = image.GetCanvas();
-
-    // The outline lies outside the image; the white fill covers all of it.
-    canvas.ResetPenAndBrush();
-    canvas.Rectangle(-1, -1, width + 2, height + 2);
-
     canvas.SetPenColor(Qt::blue);
     canvas.SetPenWidth(2);
     canvas.MoveTo(0, h);
@@ -95,6 +84,31 @@ void DrawChain()
         x1 = x2;
         y1 = y2;
     }
+}
+
+} // namespace
+
+void DrawChain()
+{
+    if (Sol.Phi.empty())
+        throw std::logic_error("DrawChain needs a chain");
+
+    ImageView& image = *Form1->Image1;
+    const std::int32_t width = image.width();
+    const std::int32_t height = image.height();
+    const std::int32_t h = height / 2;
+    Canvas& canvas = image.GetCanvas();
+
+    // The outline lies outside the image; the white fill covers all of it.
+    canvas.ResetPenAndBrush();
+    canvas.Rectangle(-1, -1, width + 2, height + 2);
+
+    RowView& view = image.View();
+    view.Follow({Sol.N, Sol.Spacing, Sol.ArmLength, Sol.Scale}, width, height);
+    if (view.GetMode() == RowView::Mode::Typed)
+        DrawTypedRow(canvas, width, h);
+    else
+        DrawViewedRow(canvas, view.Mapping(), width);
 
     ShowReadout(Form1->LabelTime, "Time : ", Sol.Time, " s");
     ShowReadout(Form1->LabelEnergy, "Kinetic Energy : ", KineticEnergy(), " J");
