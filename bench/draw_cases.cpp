@@ -2,8 +2,10 @@
 
 #include "case_support.h"
 #include "drawchain.h"
+#include "imageview.h"
 #include "lap_timer.h"
 #include "unit1.h"
+#include "view/rowview.h"
 
 #include <QApplication>
 #include <QtGlobal>
@@ -25,6 +27,15 @@ void DrawCase(benchmark::State& state, StartState start, std::int32_t n)
     }
     ReportPerPendulum(state, drawings, n);
     ReportShareOfInterval(state, drawings);
+}
+
+// The same redraw with the whole row fitted into the image, where a long row
+// is drawn as the band of its tips.
+void DrawFittedCase(benchmark::State& state, StartState start, std::int32_t n)
+{
+    Form1->Image1->View().SetFitted();
+    DrawCase(state, start, n);
+    Form1->Image1->View().SetTyped();
 }
 
 // A whole tick of the window's timer: the steps, then the redraw.
@@ -54,6 +65,8 @@ DrawingWindow::DrawingWindow(int& argc, char** argv)
         Register("DrawChain", DrawCase, StartState::AfterDrive, n);
         Register("WindowTick", WindowTickCase, StartState::AfterDrive, n);
     }
+    for (std::int32_t n : {1000, 100000})
+        Register("DrawFitted", DrawFittedCase, StartState::AfterDrive, n);
 }
 
 DrawingWindow::~DrawingWindow() = default;

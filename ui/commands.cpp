@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -87,7 +88,7 @@ void TForm1::ReportError(const std::exception& error)
     ShowError(QString::fromUtf8(error.what()));
 }
 
-std::optional<int> TForm1::RunSteps(int count, void (*step)())
+std::optional<int> TForm1::RunSteps(int count, void (*step)(), RowReadouts& readouts)
 {
     const QPointer<TForm1> alive(this);
     QEventLoop loop;
@@ -100,8 +101,10 @@ std::optional<int> TForm1::RunSteps(int count, void (*step)())
     busyCue.setSingleShot(true);
     connect(&busyCue, &QTimer::timeout, Image1, [this] { Image1->setCursor(Qt::BusyCursor); });
 
+    // Shared with the worker, which may still write it after an abandoned wait.
+    const auto read = std::make_shared<RowReadouts>();
     stepping = true;
-    Worker->Start(count, step);
+    Worker->Start(count, step, [read] { *read = ReadRow(); });
     busyCue.start(Timer1->interval());
     waiting = &loop;
     loop.exec();
@@ -117,6 +120,7 @@ std::optional<int> TForm1::RunSteps(int count, void (*step)())
     }
     if (const std::exception_ptr failure = Worker->Failure())
         std::rethrow_exception(failure);
+    readouts = *read;
     return Worker->Done();
 }
 
@@ -179,10 +183,11 @@ void TForm1::Timer1Timer()
     if (stepping || Worker->Busy())
         return;
     try {
-        const std::optional<int> done = RunSteps(StepsPerTick, TickStep);
+        RowReadouts readouts;
+        const std::optional<int> done = RunSteps(StepsPerTick, TickStep, readouts);
         if (!done)
             return;
-        DrawChain();
+        DrawChain(readouts);
         if (*done > 0)
             emit ChainAdvanced(*done);
         if (Timer1->isActive())
@@ -227,10 +232,11 @@ void TForm1::Button3Click()
     try {
         if (!ChainExists())
             Reset();
-        const std::optional<int> done = RunSteps(1, StepRK);
+        RowReadouts readouts;
+        const std::optional<int> done = RunSteps(1, StepRK, readouts);
         if (!done)
             return;
-        DrawChain();
+        DrawChain(readouts);
         emit ChainAdvanced(*done);
     } catch (const std::exception& error) {
         // A step that fails while the animation runs would fail at the next tick.
@@ -245,7 +251,7 @@ void TForm1::Redraw()
     if (stepping || Worker->Busy() || !ChainExists())
         return;
     try {
-        DrawChain();
+        RedrawPicture();
     } catch (const std::exception& error) {
         StopAnimation(*this);
         ReportError(error);

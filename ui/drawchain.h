@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // Paints the row of Sol into Form1->Image1 from nothing and writes the
 // simulated time and the three energies into the window's readout labels.
 //
@@ -19,3 +21,26 @@
 // scale too large); the drawing stops there, and what was drawn and the
 // captions already set stay.
 void DrawChain();
+
+// What the readouts of a drawing show, with the front pendulum: all of it a
+// sweep over the whole row, which for a long row costs far more than its
+// picture. The window computes it on its worker thread right after the steps.
+struct RowReadouts {
+    std::int32_t Front = 0;
+    long double Time = 0;
+    long double Kinetic = 0;
+    long double Potential = 0;
+    long double Spring = 0;
+};
+
+// The front (one FindFront call) and the readouts of Sol, in that order;
+// throws FloatingPointError for a fault.
+RowReadouts ReadRow();
+
+// DrawChain with the front and readouts computed before by ReadRow: the same
+// picture and captions, with no sweep of the row beyond what lies in view.
+void DrawChain(const RowReadouts& readouts);
+
+// The picture alone again, with the front FrontIndex holds (the one the last
+// drawing showed) and the readouts left as they are: for a change of the view.
+void RedrawPicture();

@@ -13,6 +13,7 @@
 class ImageView;
 class QCheckBox;
 class QEventLoop;
+struct RowReadouts;
 class StepWorker;
 class QGroupBox;
 class QLabel;
@@ -164,10 +165,10 @@ private:
     // Builds the chain from params and draws it.
     void ResetTo(const ChainParams& params);
 
-    // Runs count calls of step on Worker, waiting in a local event loop; the
-    // number of steps completed, or nothing when the wait was abandoned.
-    // Rethrows what a failing step threw.
-    std::optional<int> RunSteps(int count, void (*step)());
+    // Runs count calls of step on Worker, then reads the row there into
+    // readouts, waiting in a local event loop; the number of steps completed,
+    // or nothing when the wait was abandoned. Rethrows what failed.
+    std::optional<int> RunSteps(int count, void (*step)(), RowReadouts& readouts);
 
     // The Reset and Step deferred while steps ran, in that order.
     void RunDeferred();

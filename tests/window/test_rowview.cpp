@@ -207,6 +207,7 @@ private slots:
         Row(count);
         Sol.Phi[front] = std::numbers::pi_v<long double>;
         form->FitRow();
+        DrawChain();
 
         const RowView& view = form->Image1->View();
         const int x = int(std::lround(view.ColumnOf(front * 0.047)));

@@ -10,14 +10,14 @@ StepWorker::~StepWorker()
     Join();
 }
 
-void StepWorker::Start(int count, std::function<void()> step)
+void StepWorker::Start(int count, std::function<void()> step, std::function<void()> finish)
 {
     Join();
     halt = false;
     done = 0;
     failure = nullptr;
     busy = true;
-    thread = std::thread([this, count, step = std::move(step)] {
+    thread = std::thread([this, count, step = std::move(step), finish = std::move(finish)] {
         for (int i = 0; i < count && !halt; ++i) {
             try {
                 if (StepStarting)
@@ -28,6 +28,13 @@ void StepWorker::Start(int count, std::function<void()> step)
                 break;
             }
             ++done;
+        }
+        if (!failure) {
+            try {
+                finish();
+            } catch (...) {
+                failure = std::current_exception();
+            }
         }
         busy = false;
         // Queued to this object's thread; a Finished not yet delivered when

@@ -24,9 +24,10 @@ public:
 
     // Starts a job on the worker thread: step called count times, ending
     // early at the first step boundary after a Halt, or after a step that
-    // throws. Finished is emitted on this object's thread when the job ends.
+    // throws; then, unless a step threw, finish once (which may throw too).
+    // Finished is emitted on this object's thread when the job ends.
     // Requires that no job runs.
-    void Start(int count, std::function<void()> step);
+    void Start(int count, std::function<void()> step, std::function<void()> finish);
 
     // Asks the job under way to end at the next step boundary.
     void Halt();
@@ -37,7 +38,7 @@ public:
     // The steps the last job completed.
     int Done() const;
 
-    // What the failing step of the last job threw; null when none failed.
+    // What the failing step or finish of the last job threw; null when none failed.
     std::exception_ptr Failure() const;
 
     // Called on the worker thread as each step begins, with the step's index

@@ -131,7 +131,8 @@ private:
 
 } // namespace
 
-void DrawViewedRow(Canvas& canvas, const ViewMapping& mapping, std::int32_t width)
+void DrawViewedRow(Canvas& canvas, const ViewMapping& mapping, std::int32_t width,
+                   std::optional<std::int32_t> front)
 {
     const ViewedRow row(mapping, width);
     ClearFloatingPointFaults();
@@ -154,10 +155,10 @@ void DrawViewedRow(Canvas& canvas, const ViewMapping& mapping, std::int32_t widt
         CheckFloatingPointFaults();
     }
 
-    const std::int32_t front = FindFront();
+    const std::int32_t frontIndex = front ? *front : FindFront();
     ClearFloatingPointFaults();
     canvas.SetBrushColor(Qt::yellow);
-    row.DrawPendulum(canvas, front);
+    row.DrawPendulum(canvas, frontIndex);
     CheckFloatingPointFaults();
 
     if (!dense && range.End - range.First >= 2) {
