@@ -1,6 +1,7 @@
 #include "canvas.h"
 
 #include <QPainter>
+#include <QRect>
 #include <QRectF>
 
 #include <algorithm>
@@ -122,5 +123,5 @@ void Canvas::FillColumns(const std::vector<ColumnRun>& runs, QColor color)
         return;
     QPainter painter(&image);
     for (const ColumnRun& run : runs)
-        painter.fillRect(QRectF(run.X, run.Top, 1, double(run.Bottom) - run.Top + 1), color);
+        painter.fillRect(QRect(run.X, run.Top, 1, run.Bottom - run.Top + 1), color);
 }

@@ -6,6 +6,9 @@
 
 #include <QColor>
 
+#include <emmintrin.h>
+#include <sleef.h>
+
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
@@ -74,6 +77,32 @@ public:
         return Pixel(mapping.AxisY + std::cos(static_cast<double>(Sol.Phi[i])) * tipScale);
     }
 
+    // The column of pendulum i in a dense row, rounded half up; -1 for any
+    // place left of the image.
+    std::int32_t Column(std::int32_t i) const
+    {
+        const double shifted = mapping.OriginX + i * step + 0.5;
+        return shifted >= 0 && shifted < width ? static_cast<std::int32_t>(shifted) : -1;
+    }
+
+    // The first index after i, at most limit, of a pendulum outside column c,
+    // which pendulum i stands in: found from where the column ends, then
+    // checked against Column, which has the last word.
+    std::int32_t RunEnd(std::int32_t i, std::int32_t c, std::int32_t limit) const
+    {
+        std::int32_t end = i + 1;
+        if (c >= 0) {
+            const double edge = step > 0 ? std::ceil((c + 0.5 - mapping.OriginX) / step)
+                                         : std::floor((c - 0.5 - mapping.OriginX) / step) + 1;
+            end = static_cast<std::int32_t>(std::clamp<double>(edge, i + 1, limit));
+            while (end > i + 1 && Column(end - 1) != c)
+                --end;
+        }
+        while (end < limit && Column(end) == c)
+            ++end;
+        return end;
+    }
+
     // The stroke from the axis to the tip and a disk 10 pixels across there,
     // filled with the current brush.
     void DrawPendulum(Canvas& canvas, std::int32_t i) const
@@ -85,29 +114,64 @@ public:
         canvas.Ellipse(x - 5, y - 5, x + 5, y + 5);
     }
 
-    // The band of a dense row: per column, the extremes of the tips standing
-    // in it, then one fill and one run per column.
+    // The band of a dense row: per column, the extremes of the cosines of
+    // the angles standing in it (taken in blocks with SLEEF's vectorised
+    // cosine, which is ample for pixels), turned into the extremes of the
+    // tips; then one fill and one run per column.
     void DrawBand(Canvas& canvas, IndexRange range) const
     {
-        constexpr std::int32_t None = std::numeric_limits<std::int32_t>::max();
-        std::vector<std::int32_t> top(width, None);
-        std::vector<std::int32_t> bottom(width, std::numeric_limits<std::int32_t>::min());
+        std::vector<double> lowest(width, std::numeric_limits<double>::infinity());
+        std::vector<double> highest(width, -std::numeric_limits<double>::infinity());
         bool finite = true;
-        for (std::int32_t i = range.First; i < range.End; ++i) {
-            const double x = mapping.OriginX + i * step;
-            const double y = mapping.AxisY + std::cos(static_cast<double>(Sol.Phi[i])) * tipScale;
-            finite = finite && std::isfinite(x) && std::isfinite(y);
-            const double column = std::nearbyint(x);
-            if (!(column >= 0 && column < width))
-                continue;
-            const std::int32_t c = static_cast<std::int32_t>(column);
-            const std::int32_t tip = Pixel(y);
-            top[c] = std::min(top[c], tip);
-            bottom[c] = std::max(bottom[c], tip);
+        constexpr std::int32_t Block = 256;
+        alignas(16) double angles[Block];
+        alignas(16) double cosines[Block];
+        for (std::int32_t start = range.First; start < range.End; start += Block) {
+            const std::int32_t count = std::min(Block, range.End - start);
+            // Stays finite exactly when every angle of the block is.
+            double check = 0;
+            for (std::int32_t k = 0; k < count; ++k) {
+                angles[k] = static_cast<double>(Sol.Phi[start + k]);
+                check += angles[k] * 0;
+            }
+            finite = finite && std::isfinite(check);
+            if (count % 2 != 0)
+                angles[count] = 0;
+            for (std::int32_t k = 0; k < count; k += 2)
+                _mm_store_pd(&cosines[k], Sleef_cosd2_u35(_mm_load_pd(&angles[k])));
+            // The block in runs of pendulums that share a column, each run
+            // reduced in a loop of its own.
+            for (std::int32_t k = 0; k < count;) {
+                const std::int32_t c = Column(start + k);
+                const std::int32_t end = RunEnd(start + k, c, start + count) - start;
+                if (c >= 0 && c < width) {
+                    double low = lowest[c];
+                    double high = highest[c];
+                    for (std::int32_t j = k; j < end; ++j) {
+                        low = std::min(low, cosines[j]);
+                        high = std::max(high, cosines[j]);
+                    }
+                    lowest[c] = low;
+                    highest[c] = high;
+                }
+                k = end;
+            }
         }
         if (!finite)
             std::feraiseexcept(FE_INVALID);
         CheckFloatingPointFaults();
+
+        constexpr std::int32_t None = std::numeric_limits<std::int32_t>::max();
+        std::vector<std::int32_t> top(width, None);
+        std::vector<std::int32_t> bottom(width, 0);
+        for (std::int32_t c = 0; c < width; ++c) {
+            if (!(lowest[c] <= highest[c]))
+                continue;
+            const std::int32_t a = Pixel(mapping.AxisY + lowest[c] * tipScale);
+            const std::int32_t b = Pixel(mapping.AxisY + highest[c] * tipScale);
+            top[c] = std::min(a, b);
+            bottom[c] = std::max(a, b);
+        }
 
         std::vector<ColumnRun> fill;
         std::vector<ColumnRun> tips;
