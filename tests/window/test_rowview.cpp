@@ -1,4 +1,6 @@
 #include "drawchain.h"
+#include "fpfault.h"
+#include "front.h"
 #include "imageview.h"
 #include "parameters.h"
 #include "recordingwindow.h"
@@ -8,7 +10,10 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 #include <numbers>
 
 namespace {
@@ -220,6 +225,75 @@ private slots:
         QVERIFY(Pixel(elsewhere, 280) != White && Pixel(elsewhere, 280) != Black);
         QCOMPARE(Pixel(elsewhere, 330), White);
         QVERIFY(reports.empty());
+    }
+
+    // In a dense row each column's black run spans exactly the tips standing
+    // in it, whether its angles lie close together (their extremes found from
+    // few cosines) or spread over the circle (taken one by one).
+    void denseColumnsSpanTheirTips_data()
+    {
+        QTest::addColumn<double>("turnPerPendulum");
+        QTest::newRow("close together") << 0.3;
+        QTest::newRow("around a full turn") << 5.0;
+        QTest::newRow("spread over the circle") << 2.39996;
+    }
+
+    void denseColumnsSpanTheirTips()
+    {
+        QFETCH(double, turnPerPendulum);
+        Row(1000);
+        for (int i = 0; i < 1000; ++i)
+            Sol.Phi[i] = turnPerPendulum * i;
+        form->FitRow();
+        DrawChain();
+
+        const ViewMapping& mapping = form->Image1->View().Mapping();
+        const double step = 0.047 * mapping.ScaleX;
+        const int frontColumn = int(std::lround(mapping.OriginX + FrontIndex * step));
+        std::vector<int> top(900, 1 << 30);
+        std::vector<int> bottom(900, -(1 << 30));
+        for (int i = 0; i < 1000; ++i) {
+            const int c = int(mapping.OriginX + i * step + 0.5);
+            const int y = int(std::llrint(mapping.AxisY + std::cos(double(Sol.Phi[i])) * 0.34 * mapping.ScaleY));
+            top[c] = std::min(top[c], y);
+            bottom[c] = std::max(bottom[c], y);
+        }
+        int checked = 0;
+        for (int c = 0; c < 900; ++c) {
+            if (top[c] > bottom[c] || std::abs(c - frontColumn) <= 6)
+                continue;
+            QCOMPARE(Pixel(c, top[c]), Black);
+            QCOMPARE(Pixel(c, bottom[c]), Black);
+            QVERIFY(Pixel(c, top[c] - 1) != Black);
+            QVERIFY(Pixel(c, bottom[c] + 1) != Black);
+            ++checked;
+        }
+        QVERIFY(checked > 800);
+    }
+
+    // An angle that is not finite anywhere in a dense row fails the drawing
+    // as at the typed scale.
+    void denseRowRefusesAnAngleNotFinite_data()
+    {
+        QTest::addColumn<long double>("angle");
+        QTest::newRow("infinite") << std::numeric_limits<long double>::infinity();
+        QTest::newRow("minus infinite") << -std::numeric_limits<long double>::infinity();
+        QTest::newRow("not a number") << std::numeric_limits<long double>::quiet_NaN();
+    }
+
+    void denseRowRefusesAnAngleNotFinite()
+    {
+        QFETCH(long double, angle);
+        Row(1000);
+        form->FitRow();
+        DrawChain();
+        Sol.Phi[700] = angle;
+        try {
+            DrawChain();
+            QFAIL("the drawing did not fail");
+        } catch (const FloatingPointError& error) {
+            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Invalid floating point operation"));
+        }
     }
 
     // Back at the typed scale, the picture is the one the typed scale drew

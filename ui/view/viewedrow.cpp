@@ -6,13 +6,11 @@
 
 #include <QColor>
 
-#include <emmintrin.h>
-#include <sleef.h>
-
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -47,6 +45,58 @@ std::int32_t Pixel(double value)
 {
     const long long rounded = std::llrint(value);
     return static_cast<std::int32_t>(std::clamp(rounded, -1000000000LL, 1000000000LL));
+}
+
+// The least and greatest cosine of a set of angles.
+struct CosineRange {
+    double Low;
+    double High;
+    bool Finite = true; // false when an angle is infinite
+};
+
+// The cosines of the finite angles first ... last, found from few cosines:
+// the angles of one column mostly lie within less than pi of each other, and
+// then the cosine takes its extremes at the least and greatest angle, except
+// at a multiple k pi between them, where it is greatest (k even) or least (k
+// odd) at the angle nearest to k pi, its cosine being that of the distance.
+// Angles spread wider are taken one by one. An infinite angle gives no
+// range.
+CosineRange CosinesOf(const double* first, const double* last)
+{
+    double least = *first;
+    double greatest = *first;
+    for (const double* angle = first + 1; angle != last; ++angle) {
+        least = std::min(least, *angle);
+        greatest = std::max(greatest, *angle);
+    }
+    const double pi = std::numbers::pi;
+    if (!std::isfinite(greatest - least))
+        return {0, 0, false};
+    if (!(greatest - least < pi)) {
+        CosineRange range{1, -1};
+        for (const double* angle = first; angle != last; ++angle) {
+            const double cosine = std::cos(*angle);
+            range.Low = std::min(range.Low, cosine);
+            range.High = std::max(range.High, cosine);
+        }
+        return range;
+    }
+    const double atLeast = std::cos(least);
+    const double atGreatest = std::cos(greatest);
+    CosineRange range{std::min(atLeast, atGreatest), std::max(atLeast, atGreatest)};
+    const double turn = std::ceil(least / pi);
+    const double extreme = turn * pi;
+    if (!(extreme > least && extreme < greatest))
+        return range;
+    double nearest = greatest - least;
+    for (const double* angle = first; angle != last; ++angle)
+        nearest = std::min(nearest, std::abs(*angle - extreme));
+    const bool even = std::fmod(turn, 2) == 0;
+    if (even)
+        range.High = std::cos(nearest);
+    else
+        range.Low = -std::cos(nearest);
+    return range;
 }
 
 class ViewedRow {
@@ -115,44 +165,34 @@ public:
     }
 
     // The band of a dense row: per column, the extremes of the cosines of
-    // the angles standing in it (taken in blocks with SLEEF's vectorised
-    // cosine, which is ample for pixels), turned into the extremes of the
-    // tips; then one fill and one run per column.
+    // the angles standing in it, turned into the extremes of the tips; then
+    // one fill and one run per column.
     void DrawBand(Canvas& canvas, IndexRange range) const
     {
         std::vector<double> lowest(width, std::numeric_limits<double>::infinity());
         std::vector<double> highest(width, -std::numeric_limits<double>::infinity());
         bool finite = true;
         constexpr std::int32_t Block = 256;
-        alignas(16) double angles[Block];
-        alignas(16) double cosines[Block];
+        double angles[Block];
         for (std::int32_t start = range.First; start < range.End; start += Block) {
             const std::int32_t count = std::min(Block, range.End - start);
-            // Stays finite exactly when every angle of the block is.
-            double check = 0;
+            // An angle that is not a number is unequal to itself; an
+            // infinite one leaves its run without a finite spread.
+            bool unordered = false;
             for (std::int32_t k = 0; k < count; ++k) {
                 angles[k] = static_cast<double>(Sol.Phi[start + k]);
-                check += angles[k] * 0;
+                unordered = unordered || angles[k] != angles[k];
             }
-            finite = finite && std::isfinite(check);
-            if (count % 2 != 0)
-                angles[count] = 0;
-            for (std::int32_t k = 0; k < count; k += 2)
-                _mm_store_pd(&cosines[k], Sleef_cosd2_u35(_mm_load_pd(&angles[k])));
-            // The block in runs of pendulums that share a column, each run
-            // reduced in a loop of its own.
+            finite = finite && !unordered;
+            // The block in runs of pendulums that share a column.
             for (std::int32_t k = 0; k < count;) {
                 const std::int32_t c = Column(start + k);
                 const std::int32_t end = RunEnd(start + k, c, start + count) - start;
                 if (c >= 0 && c < width) {
-                    double low = lowest[c];
-                    double high = highest[c];
-                    for (std::int32_t j = k; j < end; ++j) {
-                        low = std::min(low, cosines[j]);
-                        high = std::max(high, cosines[j]);
-                    }
-                    lowest[c] = low;
-                    highest[c] = high;
+                    const CosineRange run = CosinesOf(angles + k, angles + end);
+                    finite = finite && run.Finite;
+                    lowest[c] = std::min(lowest[c], run.Low);
+                    highest[c] = std::max(highest[c], run.High);
                 }
                 k = end;
             }
