@@ -113,7 +113,9 @@ public slots:
     // converted and the chain built before anything changes, so a Reset
     // refused for its input leaves the chain, the picture, the captions and
     // the animation as they were. A new chain that cannot be drawn stops the
-    // animation before it is reported, as a tick that fails does.
+    // animation before it is reported, as a tick that fails does. While
+    // steps run, the fields are converted at once (a refusal is reported at
+    // once) and the new chain is built at the next step boundary.
     void Button1Click();
 
     // Runs once the window and its controls are built: puts the keyboard
