@@ -2,8 +2,10 @@
 
 #include "case_support.h"
 #include "drawchain.h"
+#include "imageview.h"
 #include "lap_timer.h"
 #include "unit1.h"
+#include "view/rowview.h"
 
 #include <QApplication>
 #include <QtGlobal>
@@ -25,6 +27,54 @@ void DrawCase(benchmark::State& state, StartState start, std::int32_t n)
     }
     ReportPerPendulum(state, drawings, n);
     ReportShareOfInterval(state, drawings);
+}
+
+// The redraw the window makes after a tick: the picture, and readouts read
+// on the worker thread with the steps (untimed here), through the view
+// (fitted, where a long row is drawn as the band of its tips, or typed).
+void WindowRedrawCase(benchmark::State& state, StartState start, std::int32_t n, bool fitted)
+{
+    StartOf(start, n).Restore();
+    const RowReadouts readouts = ReadRow();
+    if (fitted)
+        Form1->Image1->View().SetFitted();
+    double drawings = 0;
+    for (auto _ : state) {
+        LapTimer timer;
+        DrawChain(readouts);
+        const double t = timer.Lap();
+        state.SetIterationTime(t);
+        drawings += t;
+    }
+    Form1->Image1->View().SetTyped();
+    ReportPerPendulum(state, drawings, n);
+    ReportShareOfInterval(state, drawings);
+}
+
+void RedrawTypedCase(benchmark::State& state, StartState start, std::int32_t n)
+{
+    WindowRedrawCase(state, start, n, false);
+}
+
+void RedrawFittedCase(benchmark::State& state, StartState start, std::int32_t n)
+{
+    WindowRedrawCase(state, start, n, true);
+}
+
+// What the worker reads after the steps of a tick: the front and the readouts.
+void ReadRowCase(benchmark::State& state, StartState start, std::int32_t n)
+{
+    StartOf(start, n).Restore();
+    double reads = 0;
+    for (auto _ : state) {
+        LapTimer timer;
+        benchmark::DoNotOptimize(ReadRow());
+        const double t = timer.Lap();
+        state.SetIterationTime(t);
+        reads += t;
+    }
+    ReportPerPendulum(state, reads, n);
+    ReportShareOfInterval(state, reads);
 }
 
 // A whole tick of the window's timer: the steps, then the redraw.
@@ -53,6 +103,11 @@ DrawingWindow::DrawingWindow(int& argc, char** argv)
     for (std::int32_t n : {22, 1000}) {
         Register("DrawChain", DrawCase, StartState::AfterDrive, n);
         Register("WindowTick", WindowTickCase, StartState::AfterDrive, n);
+    }
+    Register("RedrawTyped", RedrawTypedCase, StartState::AfterDrive, 1000);
+    for (std::int32_t n : {1000, 100000}) {
+        Register("RedrawFitted", RedrawFittedCase, StartState::AfterDrive, n);
+        Register("ReadRow", ReadRowCase, StartState::AfterDrive, n);
     }
 }
 

@@ -47,6 +47,8 @@ void MainWindow::ConnectCommands()
 
     connect(Actions.ShowStatusBar, &QAction::toggled, statusBar(), &QStatusBar::setVisible);
     connect(Actions.ShowAnalysis, &QAction::triggered, this, [this] { ShowAnalysisWindow(Form); });
+    connect(Actions.FitRow, &QAction::triggered, Form, &TForm1::FitRow);
+    connect(Actions.TypedScale, &QAction::triggered, Form, &TForm1::TypedScale);
 
     connect(Actions.Reset, &QAction::triggered, Form, &TForm1::Button1Click);
     connect(Actions.StartStop, &QAction::triggered, Form, &TForm1::Button2Click);

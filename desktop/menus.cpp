@@ -65,6 +65,9 @@ MenuActions BuildMenus(QMainWindow& window)
     actions.ShowStatusBar->setChecked(true);
     actions.ShowAnalysis = AddAction(actions.ViewMenu, "ShowAnalysis", QObject::tr("&Analysis"),
                                      QKeySequence(Qt::Key_F7));
+    actions.ViewMenu->addSeparator();
+    actions.FitRow = AddAction(actions.ViewMenu, "FitRow", QObject::tr("&Fit row"));
+    actions.TypedScale = AddAction(actions.ViewMenu, "TypedScale", QObject::tr("&Typed scale"));
 
     // Function keys and Ctrl+R: none of them edits the text of a field, so
     // they work while a field has the keyboard focus.

@@ -15,6 +15,8 @@ struct MenuActions {
     QAction* Quit;
     QAction* ShowStatusBar; // checkable: the status bar shows while checked
     QAction* ShowAnalysis;  // opens the analysis window beside the main one
+    QAction* FitRow;        // the whole row in the picture
+    QAction* TypedScale;    // back to the scale typed in its field
     QAction* Reset;
     QAction* StartStop;
     QAction* Step;

@@ -3,12 +3,14 @@
 #include "unit1.h"
 
 #include <QLabel>
+#include <QLocale>
 #include <QStatusBar>
 #include <QTimer>
 
 StatusFields::StatusFields(QStatusBar& bar, TForm1& form) : QObject(&bar), bar(bar), form(form)
 {
     State = AddField("StateField", QString());
+    Rate = AddField("RateField", QString());
     ShowState();
     connect(&form, &TForm1::ChainReset, this, [this] {
         moved = false;
@@ -19,6 +21,7 @@ StatusFields::StatusFields(QStatusBar& bar, TForm1& form) : QObject(&bar), bar(b
         ShowState();
     });
     connect(&form, &TForm1::AnimationSwitched, this, &StatusFields::ShowState);
+    connect(&form, &TForm1::SimulationRate, this, &StatusFields::ShowRate);
 }
 
 QLabel* StatusFields::AddField(const char* name, const QString& text)
@@ -35,4 +38,12 @@ void StatusFields::ShowState()
         State->setText(tr("Running"));
     else
         State->setText(moved ? tr("Stopped") : tr("Ready"));
+}
+
+void StatusFields::ShowRate(double simulatedSecondsPerSecond)
+{
+    if (simulatedSecondsPerSecond > 0)
+        Rate->setText(tr("%1 × real time").arg(QLocale().toString(simulatedSecondsPerSecond, 'f', 2)));
+    else
+        Rate->clear();
 }

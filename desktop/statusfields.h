@@ -24,8 +24,13 @@ public:
     // Reset and after each one until the row moves.
     QLabel* State;
 
+    // How fast simulated time advances against real time while the animation
+    // runs, e.g. "0.30 × real time"; empty while it does not.
+    QLabel* Rate;
+
 private:
     void ShowState();
+    void ShowRate(double simulatedSecondsPerSecond);
 
     QStatusBar& bar;
     TForm1& form;

@@ -1,6 +1,7 @@
 #include "canvas.h"
 
 #include <QPainter>
+#include <QRect>
 #include <QRectF>
 
 #include <algorithm>
@@ -114,4 +115,13 @@ void Canvas::LineTo(std::int32_t x, std::int32_t y)
     painter.setClipRect(kept);
     painter.setPen(Pen());
     painter.drawLine(start, position);
+}
+
+void Canvas::FillColumns(const std::vector<ColumnRun>& runs, QColor color)
+{
+    if (runs.empty())
+        return;
+    QPainter painter(&image);
+    for (const ColumnRun& run : runs)
+        painter.fillRect(QRect(run.X, run.Top, 1, run.Bottom - run.Top + 1), color);
 }

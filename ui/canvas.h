@@ -6,6 +6,14 @@
 #include <QPoint>
 
 #include <cstdint>
+#include <vector>
+
+// The pixels Top ... Bottom, both included, of column X.
+struct ColumnRun {
+    std::int32_t X;
+    std::int32_t Top;
+    std::int32_t Bottom;
+};
 
 // Drawing on a bitmap the way the row's picture is drawn: a pen (colour,
 // width) and a brush (colour) that stay set from one operation to the next,
@@ -41,6 +49,10 @@ public:
     // A line with the pen from the current point to (x, y), which becomes the
     // current point.
     void LineTo(std::int32_t x, std::int32_t y);
+
+    // Each run filled with color, with one painter for all of them: the
+    // drawing of a dense row fills a run or two in every column.
+    void FillColumns(const std::vector<ColumnRun>& runs, QColor color);
 
 private:
     QPen Pen() const;

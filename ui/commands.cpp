@@ -4,15 +4,24 @@
 #include "decimalseparator.h"
 #include "drawchain.h"
 #include "front.h"
+#include "imageview.h"
 #include "parameters.h"
+#include "stepping/stepworker.h"
 #include "step.h"
+#include "view/rowview.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QEventLoop>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -36,16 +45,30 @@ void StopAnimation(TForm1& form)
     form.Timer1->stop();
     form.Button2->setText(QStringLiteral("Start"));
     emit form.AnimationSwitched(false);
+    emit form.SimulationRate(0);
+}
+
+// One step of a tick: the step, then the front scan once the drive has ended.
+void TickStep()
+{
+    StepRK();
+    if (!Sol.Driving)
+        FindFront();
 }
 
 } // namespace
 
-void TForm1::Reset()
+ChainParams TForm1::ReadParams() const
 {
     std::vector<std::string> texts;
     for (const ParameterField& field : ParameterFields)
         texts.push_back(findChild<QLineEdit*>(QString::fromLatin1(field.Control))->text().toStdString());
-    InitChain(ReadChainParams(texts, CheckBox1->isChecked(), DecimalSeparator()));
+    return ReadChainParams(texts, CheckBox1->isChecked(), DecimalSeparator());
+}
+
+void TForm1::ResetTo(const ChainParams& params)
+{
+    InitChain(params);
     try {
         DrawChain();
     } catch (const std::exception&) {
@@ -56,14 +79,100 @@ void TForm1::Reset()
     emit ChainReset();
 }
 
+void TForm1::Reset()
+{
+    ResetTo(ReadParams());
+}
+
 void TForm1::ReportError(const std::exception& error)
 {
     ShowError(QString::fromUtf8(error.what()));
 }
 
+std::optional<int> TForm1::RunSteps(int count, void (*step)(), RowReadouts& readouts)
+{
+    const QPointer<TForm1> alive(this);
+    QEventLoop loop;
+    // A Finished left over from an abandoned job may still be queued.
+    connect(Worker, &StepWorker::Finished, &loop, [&loop, worker = Worker] {
+        if (!worker->Busy())
+            loop.quit();
+    });
+    QTimer busyCue;
+    busyCue.setSingleShot(true);
+    connect(&busyCue, &QTimer::timeout, Image1, [this] { Image1->setCursor(Qt::BusyCursor); });
+
+    // Shared with the worker, which may still write it after an abandoned wait.
+    const auto read = std::make_shared<RowReadouts>();
+    stepping = true;
+    Worker->Start(count, step, [read] { *read = ReadRow(); });
+    busyCue.start(Timer1->interval());
+    waiting = &loop;
+    loop.exec();
+    if (!alive)
+        return std::nullopt;
+    waiting = nullptr;
+    stepping = false;
+    Image1->unsetCursor();
+    if (Worker->Busy()) {
+        // The window is closing: the step under way ends the job.
+        Worker->Halt();
+        return std::nullopt;
+    }
+    if (const std::exception_ptr failure = Worker->Failure())
+        std::rethrow_exception(failure);
+    readouts = *read;
+    return Worker->Done();
+}
+
+void TForm1::AbandonSteps()
+{
+    if (!waiting)
+        return;
+    Worker->Halt();
+    waiting->quit();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    AbandonSteps();
+    QWidget::closeEvent(event);
+}
+
+void TForm1::RunDeferred()
+{
+    if (pendingReset) {
+        const ChainParams params = *std::exchange(pendingReset, std::nullopt);
+        try {
+            ResetTo(params);
+        } catch (const std::exception& error) {
+            ReportError(error);
+        }
+    }
+    if (std::exchange(pendingStep, false))
+        Button3Click();
+}
+
+void TForm1::ReportRate(int steps)
+{
+    if (!rateClock.isValid()) {
+        rateClock.start();
+        return;
+    }
+    const double seconds = rateClock.nsecsElapsed() / 1e9;
+    rateClock.restart();
+    if (seconds > 0)
+        emit SimulationRate(steps * static_cast<double>(Sol.Dt) / seconds);
+}
+
 void TForm1::Button1Click()
 {
     try {
+        if (stepping) {
+            pendingReset = ReadParams();
+            Worker->Halt();
+            return;
+        }
         Reset();
     } catch (const std::exception& error) {
         ReportError(error);
@@ -72,29 +181,40 @@ void TForm1::Button1Click()
 
 void TForm1::Timer1Timer()
 {
+    if (stepping || Worker->Busy())
+        return;
     try {
-        for (int step = 0; step < StepsPerTick; ++step) {
-            StepRK();
-            if (!Sol.Driving)
-                FindFront();
-        }
-        DrawChain();
-        emit ChainAdvanced(StepsPerTick);
+        RowReadouts readouts;
+        const std::optional<int> done = RunSteps(StepsPerTick, TickStep, readouts);
+        if (!done)
+            return;
+        DrawChain(readouts);
+        if (*done > 0)
+            emit ChainAdvanced(*done);
+        if (Timer1->isActive())
+            ReportRate(*done);
     } catch (const std::exception& error) {
         StopAnimation(*this);
         ReportError(error);
     }
+    RunDeferred();
 }
 
 void TForm1::Button2Click()
 {
     try {
-        if (!ChainExists())
+        if (!stepping && !ChainExists())
             Reset();
-        if (Timer1->isActive())
+        if (Timer1->isActive()) {
             Timer1->stop();
-        else
+            rateClock.invalidate();
+            emit SimulationRate(0);
+            if (stepping)
+                Worker->Halt();
+        } else {
             Timer1->start();
+            rateClock.start();
+        }
         Button2->setText(Timer1->isActive() ? QStringLiteral("Stop") : QStringLiteral("Start"));
         emit AnimationSwitched(Timer1->isActive());
     } catch (const std::exception& error) {
@@ -104,15 +224,50 @@ void TForm1::Button2Click()
 
 void TForm1::Button3Click()
 {
+    if (stepping) {
+        pendingStep = true;
+        Worker->Halt();
+        return;
+    }
+    if (Worker->Busy())
+        return;
     try {
         if (!ChainExists())
             Reset();
-        StepRK();
-        DrawChain();
-        emit ChainAdvanced(1);
+        RowReadouts readouts;
+        const std::optional<int> done = RunSteps(1, StepRK, readouts);
+        if (!done)
+            return;
+        DrawChain(readouts);
+        emit ChainAdvanced(*done);
     } catch (const std::exception& error) {
         // A step that fails while the animation runs would fail at the next tick.
         StopAnimation(*this);
         ReportError(error);
     }
+    RunDeferred();
+}
+
+void TForm1::Redraw()
+{
+    if (stepping || Worker->Busy() || !ChainExists())
+        return;
+    try {
+        RedrawPicture();
+    } catch (const std::exception& error) {
+        StopAnimation(*this);
+        ReportError(error);
+    }
+}
+
+void TForm1::FitRow()
+{
+    Image1->View().SetFitted();
+    Redraw();
+}
+
+void TForm1::TypedScale()
+{
+    Image1->View().SetTyped();
+    Redraw();
 }

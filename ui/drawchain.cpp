@@ -8,11 +8,14 @@
 #include "numbertext.h"
 #include "rowpixels.h"
 #include "unit1.h"
+#include "view/rowview.h"
+#include "view/viewedrow.h"
 
 #include <QLabel>
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -49,23 +52,11 @@ void ShowReadout(QLabel* label, const char* prefix, long double quantity, const 
     label->resize(label->sizeHint().width(), label->height());
 }
 
-} // namespace
-
-void DrawChain()
+// The row at the typed scale: pendulum i at column PendulumX(i), its tip at
+// TipY(i, h), with the axis at h. The front is found after the disks unless
+// it is known.
+void DrawTypedRow(Canvas& canvas, std::int32_t width, std::int32_t h, std::optional<std::int32_t> front)
 {
-    if (Sol.Phi.empty())
-        throw std::logic_error("DrawChain needs a chain");
-
-    ImageView& image = *Form1->Image1;
-    const std::int32_t width = image.width();
-    const std::int32_t height = image.height();
-    const std::int32_t h = height / 2;
-    Canvas& canvas = image.GetCanvas();
-
-    // The outline lies outside the image; the white fill covers all of it.
-    canvas.ResetPenAndBrush();
-    canvas.Rectangle(-1, -1, width + 2, height + 2);
-
     canvas.SetPenColor(Qt::blue);
     canvas.SetPenWidth(2);
     canvas.MoveTo(0, h);
@@ -78,7 +69,7 @@ void DrawChain()
         DrawPendulum(canvas, i, h, width);
 
     canvas.SetBrushColor(Qt::yellow);
-    DrawPendulum(canvas, FindFront(), h, width);
+    DrawPendulum(canvas, front ? *front : FindFront(), h, width);
 
     canvas.SetBrushColor(Qt::white);
     // Each tip is the far end of one band and the near end of the next, so
@@ -95,9 +86,64 @@ void DrawChain()
         x1 = x2;
         y1 = y2;
     }
+}
 
+// The picture of the row through the image's view; the front is found while
+// drawing unless it is known.
+void DrawPicture(std::optional<std::int32_t> front)
+{
+    if (Sol.Phi.empty())
+        throw std::logic_error("DrawChain needs a chain");
+
+    ImageView& image = *Form1->Image1;
+    const std::int32_t width = image.width();
+    const std::int32_t height = image.height();
+    Canvas& canvas = image.GetCanvas();
+
+    // The outline lies outside the image; the white fill covers all of it.
+    canvas.ResetPenAndBrush();
+    canvas.Rectangle(-1, -1, width + 2, height + 2);
+
+    RowView& view = image.View();
+    view.Follow({Sol.N, Sol.Spacing, Sol.ArmLength, Sol.Scale}, width, height);
+    if (view.GetMode() == RowView::Mode::Typed)
+        DrawTypedRow(canvas, width, height / 2, front);
+    else
+        DrawViewedRow(canvas, view.Mapping(), width, front);
+}
+
+} // namespace
+
+void DrawChain()
+{
+    DrawPicture(std::nullopt);
     ShowReadout(Form1->LabelTime, "Time : ", Sol.Time, " s");
     ShowReadout(Form1->LabelEnergy, "Kinetic Energy : ", KineticEnergy(), " J");
     ShowReadout(Form1->LabelPotentialEnergy, "Potential Energy : ", PotentialEnergy(), " J");
     ShowReadout(Form1->LabelSpringEnergy, "Energy in springs : ", SpringEnergy(), " J");
+}
+
+RowReadouts ReadRow()
+{
+    RowReadouts readouts;
+    readouts.Front = FindFront();
+    readouts.Time = Sol.Time;
+    readouts.Kinetic = KineticEnergy();
+    readouts.Potential = PotentialEnergy();
+    readouts.Spring = SpringEnergy();
+    return readouts;
+}
+
+void DrawChain(const RowReadouts& readouts)
+{
+    DrawPicture(readouts.Front);
+    ShowReadout(Form1->LabelTime, "Time : ", readouts.Time, " s");
+    ShowReadout(Form1->LabelEnergy, "Kinetic Energy : ", readouts.Kinetic, " J");
+    ShowReadout(Form1->LabelPotentialEnergy, "Potential Energy : ", readouts.Potential, " J");
+    ShowReadout(Form1->LabelSpringEnergy, "Energy in springs : ", readouts.Spring, " J");
+}
+
+void RedrawPicture()
+{
+    DrawPicture(FrontIndex);
 }

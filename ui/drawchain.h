@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // Paints the row of Sol into Form1->Image1 from nothing and writes the
 // simulated time and the three energies into the window's readout labels.
 //
@@ -9,10 +11,36 @@
 // stroke from the axis to its tip with a red disk there; the front pendulum
 // (one FindFront call) drawn again with a yellow disk; black bands joining
 // neighbouring tips; then the readouts, each energy computed just after the
-// caption before it has been set.
+// caption before it has been set. That is the picture at the typed scale; any
+// other view of the image (fitted, zoomed, panned) draws the row through its
+// mapping instead, as a band of tips where the pendulums stand closer than 2
+// pixels (see DrawViewedRow), and the readouts the same way.
 //
 // Throws std::logic_error when there is no chain, and FloatingPointError for a
 // position or readout that is not finite or out of range (an infinite angle, a
 // scale too large); the drawing stops there, and what was drawn and the
 // captions already set stay.
 void DrawChain();
+
+// What the readouts of a drawing show, with the front pendulum: all of it a
+// sweep over the whole row, which for a long row costs far more than its
+// picture. The window computes it on its worker thread right after the steps.
+struct RowReadouts {
+    std::int32_t Front = 0;
+    long double Time = 0;
+    long double Kinetic = 0;
+    long double Potential = 0;
+    long double Spring = 0;
+};
+
+// The front (one FindFront call) and the readouts of Sol, in that order;
+// throws FloatingPointError for a fault.
+RowReadouts ReadRow();
+
+// DrawChain with the front and readouts computed before by ReadRow: the same
+// picture and captions, with no sweep of the row beyond what lies in view.
+void DrawChain(const RowReadouts& readouts);
+
+// The picture alone again, with the front FrontIndex holds (the one the last
+// drawing showed) and the readouts left as they are: for a change of the view.
+void RedrawPicture();

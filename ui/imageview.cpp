@@ -1,6 +1,22 @@
 #include "imageview.h"
 
+#include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace {
+
+// The zoom of one notch of the wheel (120 eighths of a degree).
+constexpr double ZoomPerNotch = 1.25;
+
+bool PansWith(Qt::MouseButtons buttons)
+{
+    return buttons & (Qt::RightButton | Qt::MiddleButton);
+}
+
+} // namespace
 
 ImageView::ImageView(QWidget* parent) : QWidget(parent) {}
 
@@ -22,10 +38,63 @@ const QImage& ImageView::Picture() const
     return image;
 }
 
+RowView& ImageView::View()
+{
+    return view;
+}
+
 void ImageView::paintEvent(QPaintEvent*)
 {
     if (image.isNull())
         return;
     QPainter painter(this);
     painter.drawImage(QPoint(0, 0), image);
+}
+
+void ImageView::wheelEvent(QWheelEvent* event)
+{
+    const int delta = event->angleDelta().y();
+    if (image.isNull() || delta == 0) {
+        event->ignore();
+        return;
+    }
+    view.ZoomAt(event->position().x(), std::pow(ZoomPerNotch, delta / 120.0));
+    event->accept();
+    emit ViewChanged();
+}
+
+void ImageView::mousePressEvent(QMouseEvent* event)
+{
+    if (image.isNull() || !PansWith(event->button())) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    panFrom = event->position().toPoint();
+    event->accept();
+}
+
+void ImageView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!panFrom || !PansWith(event->buttons())) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    const QPoint to = event->position().toPoint();
+    const QPoint by = to - *panFrom;
+    panFrom = to;
+    event->accept();
+    if (by.isNull())
+        return;
+    view.PanBy(by.x(), by.y());
+    emit ViewChanged();
+}
+
+void ImageView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!panFrom || PansWith(event->buttons())) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    panFrom.reset();
+    event->accept();
 }

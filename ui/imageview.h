@@ -1,8 +1,10 @@
 #pragma once
 
 #include "canvas.h"
+#include "view/rowview.h"
 
 #include <QImage>
+#include <QPoint>
 #include <QWidget>
 
 #include <optional>
@@ -11,7 +13,14 @@
 // picture in a bitmap and shows it. The bitmap and its canvas are made by the
 // first drawing; until then the widget paints nothing and the window's face
 // shows through.
+//
+// It also holds the view of the row in the picture. Once something is drawn,
+// the mouse wheel zooms along the row about the pointer and dragging with the
+// right or middle button pans; each change is announced by ViewChanged, on
+// which the owner draws the row again.
 class ImageView : public QWidget {
+    Q_OBJECT
+
 public:
     explicit ImageView(QWidget* parent = nullptr);
 
@@ -24,10 +33,24 @@ public:
     // The bitmap; a null image before the first drawing.
     const QImage& Picture() const;
 
+    // The view of the row, which the drawing settles and follows.
+    RowView& View();
+
+signals:
+    // The wheel or a drag changed the view.
+    void ViewChanged();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QImage image;
     std::optional<Canvas> canvas;
+    RowView view;
+    // Where the pointer was at the last step of a pan; empty while none runs.
+    std::optional<QPoint> panFrom;
 };

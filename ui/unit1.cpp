@@ -4,8 +4,10 @@
 #include "decimalseparator.h"
 #include "imageview.h"
 #include "parameters.h"
+#include "stepping/stepworker.h"
 
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -201,6 +203,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+
+    Worker = new StepWorker(this);
+    connect(Image1, &ImageView::ViewChanged, this, &TForm1::Redraw);
+    connect(qApp, &QGuiApplication::lastWindowClosed, this, &TForm1::AbandonSteps);
 
     ShowError = [this](const QString& message) {
         QMessageBox::critical(this, QString::fromLatin1(ProgramName), message);

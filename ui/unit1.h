@@ -1,13 +1,20 @@
 #pragma once
 
+#include "chain.h"
+
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
 #include <exception>
 #include <functional>
+#include <optional>
 
 class ImageView;
 class QCheckBox;
+class QEventLoop;
+struct RowReadouts;
+class StepWorker;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -82,6 +89,10 @@ public:
     QCheckBox* CheckBox1; // max-angle mode
     QPushButton* Button3; // Step
 
+    // The thread the steps of ticks and Steps run on, so that the window
+    // answers input while they run (see Timer1Timer).
+    StepWorker* Worker;
+
     // Shows the message of a command or tick that failed: by default a
     // critical message box titled with the program's name. Tests put a
     // recorder here, since a modal box would wait for a click.
@@ -99,12 +110,19 @@ signals:
     // or by a fault that stopped it.
     void AnimationSwitched(bool running);
 
+    // How fast the running animation advances simulated time against real
+    // time, after each tick: the simulated time of the tick's steps over the
+    // real time since the tick before it (or since the start). 0 on a Stop.
+    void SimulationRate(double simulatedSecondsPerSecond);
+
 public slots:
     // Reset: rebuilds the chain from the fields and draws it. Every field is
     // converted and the chain built before anything changes, so a Reset
     // refused for its input leaves the chain, the picture, the captions and
     // the animation as they were. A new chain that cannot be drawn stops the
-    // animation before it is reported, as a tick that fails does.
+    // animation before it is reported, as a tick that fails does. While
+    // steps run, the fields are converted at once (a refusal is reported at
+    // once) and the new chain is built at the next step boundary.
     void Button1Click();
 
     // Runs once the window and its controls are built: puts the keyboard
@@ -116,6 +134,15 @@ public slots:
     // One animation tick: 300 steps, each followed by a FindFront once the
     // drive has ended, then one drawing. A tick that fails stops the
     // animation before it reports, so a fault that recurs is reported once.
+    //
+    // The steps run on Worker while the window keeps handling input in a
+    // local event loop; the tick returns once they are done and drawn. A tick
+    // that falls due meanwhile is skipped, not made up. Stop, Reset and Step
+    // issued meanwhile take effect at the next step boundary: the tick then
+    // ends early, its completed steps are drawn, and the Reset or Step
+    // follows. The image shows a busy cursor once the steps outlast the
+    // timer's interval. Closing the window abandons the rest of the tick
+    // without drawing.
     void Timer1Timer();
 
     // Start/Stop: builds the chain first if there is none, then switches the
@@ -127,9 +154,48 @@ public slots:
     // reported.
     void Button3Click();
 
+    // Shows the whole row across the image, and after every Reset the new row.
+    void FitRow();
+
+    // Back to the scale typed in the field.
+    void TypedScale();
+
+protected:
+    // Abandons the steps under way, which then end at the next step boundary.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     // The Reset command, throwing what fails.
     void Reset();
+
+    // The parameters typed in the fields, throwing for the first refused text.
+    ChainParams ReadParams() const;
+
+    // Builds the chain from params and draws it.
+    void ResetTo(const ChainParams& params);
+
+    // Runs count calls of step on Worker, then reads the row there into
+    // readouts, waiting in a local event loop; the number of steps completed,
+    // or nothing when the wait was abandoned. Rethrows what failed.
+    std::optional<int> RunSteps(int count, void (*step)(), RowReadouts& readouts);
+
+    // The Reset and Step deferred while steps ran, in that order.
+    void RunDeferred();
+
+    // Draws the row again after a change of the view, unless steps run.
+    void Redraw();
+
+    // Ends the wait for the steps under way and asks them to halt.
+    void AbandonSteps();
+
+    // Announces the rate of a tick of the given steps.
+    void ReportRate(int steps);
+
+    bool stepping = false;
+    QEventLoop* waiting = nullptr;
+    std::optional<ChainParams> pendingReset;
+    bool pendingStep = false;
+    QElapsedTimer rateClock;
 
     void ReportError(const std::exception& error);
 };

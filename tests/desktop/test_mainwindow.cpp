@@ -1,6 +1,7 @@
 #include "analysiswindow.h"
 #include "desktopfixture.h"
 #include "imageview.h"
+#include "view/rowview.h"
 #include "statusfields.h"
 
 #include <QAction>
@@ -242,6 +243,33 @@ private slots:
         QCOMPARE(window->findChildren<AnalysisWindow*>(), opened);
         QVERIFY(opened.front()->isVisible());
         QCOMPARE(window->Form->EditSpacing->text(), QLocale().toString(0.047));
+    }
+
+    // View > Fit row and View > Typed scale switch the picture's view and
+    // leave the scale field as typed.
+    void viewActionsSwitchTheView()
+    {
+        ShowActive();
+        window->Actions.Reset->trigger();
+        const QString typed = window->Form->EditView->text();
+        window->Actions.FitRow->trigger();
+        QCOMPARE(window->Form->Image1->View().GetMode(), RowView::Mode::Fitted);
+        window->Actions.TypedScale->trigger();
+        QCOMPARE(window->Form->Image1->View().GetMode(), RowView::Mode::Typed);
+        QCOMPARE(window->Form->EditView->text(), typed);
+    }
+
+    // The rate field shows how fast simulated time advances while the
+    // animation runs, and empties on a Stop.
+    void rateFollowsTheAnimation()
+    {
+        QLabel* rate = window->Status->Rate;
+        QVERIFY(rate->text().isEmpty());
+        emit window->Form->SimulationRate(0.3);
+        QCOMPARE(rate->text(), QStringLiteral("0.30 × real time"));
+        window->Actions.StartStop->trigger();
+        window->Actions.StartStop->trigger();
+        QVERIFY(rate->text().isEmpty());
     }
 
     // Quit closes the window, from the menu and from Ctrl+Q.
