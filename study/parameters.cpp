@@ -1,6 +1,7 @@
 #include "parameters.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,13 +43,13 @@ long double ParameterValue(const StudyParameter& parameter, const ChainParams& p
     return parameter.Whole() ? params.Count : params.*parameter.Member;
 }
 
-std::string ShortestText(long double value)
+std::string ShortestText(long double value, long double tolerance)
 {
     char text[64];
     int digits = 1;
     for (; digits < 21; ++digits) {
         std::snprintf(text, sizeof text, "%.*Lg", digits, value);
-        if (std::strtold(text, nullptr) == value)
+        if (std::fabs(std::strtold(text, nullptr) - value) <= tolerance)
             break;
     }
     // %g writes 10 as 1e+01; more digits than the exponent asks keep whole

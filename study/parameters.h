@@ -26,7 +26,9 @@ const StudyParameter* FindStudyParameter(std::string_view name);
 // The value params holds for parameter.
 long double ParameterValue(const StudyParameter& parameter, const ChainParams& params);
 
-// The shortest decimal text that reads back as exactly value (at most 21
-// significant digits, enough for any long double), in the C locale: 0.1 for
-// the long double nearest to 0.1, not 0.100000000000000000001.
-std::string ShortestText(long double value);
+// The shortest decimal text (at most 21 significant digits, enough for any
+// long double) that reads back within tolerance of value, in the C locale and
+// without an exponent for whole numbers below 10^21. With no tolerance it
+// reads back as exactly value: 0.1 for the long double nearest to 0.1, not
+// 0.100000000000000000001.
+std::string ShortestText(long double value, long double tolerance = 0);

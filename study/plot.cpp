@@ -18,6 +18,10 @@ namespace {
 constexpr int Width = 1000;
 constexpr int Height = 640;
 
+// Qt's own notes on the platform (no runtime folder, no display) are not
+// the user's business; whether the image was written is reported instead.
+void Quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
 // The application the drawing needs, made for it when the process has none.
 std::unique_ptr<QApplication> ApplicationForDrawing()
 {
@@ -49,6 +53,7 @@ QValueAxis* Axis(const QString& title, double low, double high)
 
 void WritePlot(const PlotData& plot, const std::string& path)
 {
+    const QtMessageHandler before = qInstallMessageHandler(Quiet);
     const std::unique_ptr<QApplication> application = ApplicationForDrawing();
 
     auto* chart = new QChart;
@@ -97,6 +102,8 @@ void WritePlot(const PlotData& plot, const std::string& path)
     painter.setRenderHint(QPainter::Antialiasing);
     scene.render(&painter, QRectF(0, 0, Width, Height), QRectF(0, 0, Width, Height));
     painter.end();
-    if (!image.save(QString::fromStdString(path), "PNG"))
+    const bool saved = image.save(QString::fromStdString(path), "PNG");
+    qInstallMessageHandler(before);
+    if (!saved)
         throw PlotError("Cannot write the plot to " + path);
 }

@@ -33,8 +33,7 @@ public:
                 Record();
             }
         } catch (const FloatingPointError& e) {
-            summary.Ended = e.what() + std::string(options.Mode == Advance::Ticks ? " in tick " : " in step ") +
-                            std::to_string(count);
+            summary.Ended = e.what() + Where();
         }
         summary.EndTime = engine->Time();
         return summary;
@@ -83,6 +82,14 @@ private:
     {
         engine->FindFront();
         summary.FinalEnergy = TotalEnergy();
+    }
+
+    // Where a fault came: " after the reset", " in tick 3", " in step 17".
+    std::string Where() const
+    {
+        if (count == 0)
+            return " after the reset";
+        return (options.Mode == Advance::Ticks ? " in tick " : " in step ") + std::to_string(count);
     }
 
     const RunOptions& options;

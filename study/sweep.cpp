@@ -3,6 +3,7 @@
 #include "numbertext.h"
 #include "options.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -138,8 +139,12 @@ private:
         const long double step = (to - from) / static_cast<long double>(count - 1);
         if (!std::isfinite(step))
             throw Error("the range is too wide to space evenly");
+        // A value a few units in the last place off a short decimal stands
+        // for that decimal: 0.2, not 0.20000000000000000002 as from + step
+        // rounds to, so that rows and plots show the values meant.
+        const long double tolerance = std::max(std::fabs(from), std::fabs(to)) * 0x1p-60L;
         for (std::int64_t i = 0; i + 1 < count; ++i)
-            sweep.Values.push_back(ShortestText(from + step * static_cast<long double>(i)));
+            sweep.Values.push_back(ShortestText(from + step * static_cast<long double>(i), tolerance));
         sweep.Values.push_back(ShortestText(to));
     }
 
