@@ -14,8 +14,8 @@ OutputError WriteFailed()
 
 } // namespace
 
-CsvWriter::CsvWriter(std::FILE* out, Advance mode, bool exact, bool state, std::int32_t pendulums)
-    : out(out), mode(mode), numberFormat(exact ? ",%La" : ",%.21Lg"), state(state), pendulums(pendulums)
+CsvWriter::CsvWriter(std::FILE* out, Advance mode, bool exact, bool state, std::int32_t pendulums, bool kinks)
+    : out(out), mode(mode), numberFormat(exact ? ",%La" : ",%.21Lg"), state(state), pendulums(pendulums), kinks(kinks)
 {
 }
 
@@ -29,6 +29,8 @@ void CsvWriter::WriteHeader()
 {
     std::fputs(mode == Advance::Ticks ? "run,tick" : "run,step", out);
     std::fputs(",time,driving,front,kinetic,potential,spring,total", out);
+    if (kinks)
+        std::fputs(",kink_position,kink_speed,charge", out);
     if (state) {
         Series("phi");
         Series("omega");
@@ -41,6 +43,14 @@ void CsvWriter::Number(long double value)
     std::fprintf(out, numberFormat, value);
 }
 
+void CsvWriter::Optional(std::optional<double> value)
+{
+    if (value)
+        Number(*value);
+    else
+        std::fputc(',', out);
+}
+
 void CsvWriter::WriteRow(const Sample& sample, std::span<const long double> phi, std::span<const long double> omega)
 {
     std::fprintf(out, "%d,%d", sample.Run, sample.Count);
@@ -50,6 +60,11 @@ void CsvWriter::WriteRow(const Sample& sample, std::span<const long double> phi,
     Number(sample.Potential);
     Number(sample.Spring);
     Number(sample.Total);
+    if (kinks) {
+        Optional(sample.KinkPosition);
+        Optional(sample.KinkSpeed);
+        std::fprintf(out, ",%d", sample.Charge);
+    }
     if (state) {
         for (const long double value : phi)
             Number(value);

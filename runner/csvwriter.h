@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <stdexcept>
 
@@ -24,6 +25,9 @@ struct Sample {
     long double Potential = 0;   // J
     long double Spring = 0;      // J
     long double Total = 0;       // (Kinetic + Potential) + Spring, J
+    std::optional<double> KinkPosition; // leading kink, m; none without a kink
+    std::optional<double> KinkSpeed;    // leading kink, m/s; none until fitted
+    int Charge = 0;                     // net topological charge of the row
 };
 
 // Writes the rows of a run as CSV, in the C locale: decimal numbers with 21
@@ -31,9 +35,10 @@ struct Sample {
 // or C99 hexadecimal floats. Booleans are written 1 and 0.
 class CsvWriter {
 public:
-    // With state, every row carries the angles and angular velocities of
-    // pendulums pendulums.
-    CsvWriter(std::FILE* out, Advance mode, bool exact, bool state, std::int32_t pendulums);
+    // With kinks, every row carries the leading kink's position and speed and
+    // the net charge, an empty field for a value the sample has not; with
+    // state, the angles and angular velocities of pendulums pendulums.
+    CsvWriter(std::FILE* out, Advance mode, bool exact, bool state, std::int32_t pendulums, bool kinks = false);
 
     void WriteHeader();
 
@@ -47,6 +52,7 @@ public:
 
 private:
     void Number(long double value);
+    void Optional(std::optional<double> value);
     void Series(const char* name);
 
     std::FILE* out;
@@ -54,4 +60,5 @@ private:
     const char* numberFormat;
     bool state;
     std::int32_t pendulums;
+    bool kinks;
 };

@@ -5,6 +5,7 @@
 #include "progress.h"
 #include "runloop.h"
 #include "studycommand.h"
+#include "theoryoutput.h"
 
 #include <cstdio>
 #include <exception>
@@ -31,12 +32,16 @@ int Run(const RunOptions& options)
     std::optional<Progress> progress;
     if (isatty(STDERR_FILENO))
         progress.emplace(stderr, ticks ? "ticks" : "steps", Progress::Clock::now());
-    CsvWriter csv(stdout, options.Mode, options.Exact, options.State, options.Params.Count);
+    CsvWriter csv(stdout, options.Mode, options.Exact, options.State, options.Params.Count, options.Kinks);
+    // A count the model refuses is reported by the run, before any map is due.
+    std::optional<MapImage> map;
+    if (!options.MapFile.empty() && options.Params.Count >= 1)
+        map.emplace(options.Params.Count, MaxMapColumns);
 
     int status = 0;
     std::string message;
     try {
-        RunChain(options, csv, progress ? &*progress : nullptr);
+        RunChain(options, csv, progress ? &*progress : nullptr, map ? &*map : nullptr);
     } catch (const ChainRefused& e) {
         status = ExitUsage;
         message = e.what();
@@ -46,7 +51,28 @@ int Run(const RunOptions& options)
     }
     if (progress)
         progress->Clear();
-    return status == 0 ? 0 : Report(status, message);
+    if (status != 0)
+        return Report(status, message);
+    // The rows are written and flushed: the map comes last, so that a map
+    // that cannot be written costs none of them.
+    if (map) {
+        try {
+            map->Save(options.MapFile);
+        } catch (const std::exception& e) {
+            return Report(ExitFault, e.what());
+        }
+    }
+    return 0;
+}
+
+int Theory(const ChainParams& params)
+{
+    try {
+        WriteFigures(params, stdout, stderr);
+    } catch (const std::invalid_argument& e) {
+        return Report(ExitUsage, e.what());
+    }
+    return std::fflush(stdout) == 0 ? 0 : Report(ExitFault, "Cannot write the figures");
 }
 
 } // namespace
@@ -66,5 +92,7 @@ int main(int argc, char** argv)
         std::fputs((HelpText() + StudyHelpText()).c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : Report(ExitFault, "Cannot write the help text");
     }
+    if (line.Theory)
+        return Theory(line.Run.Params);
     return Run(line.Run);
 }

@@ -151,6 +151,17 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
         } else if (name == "--exact") {
             flag();
             run.Exact = true;
+        } else if (name == "--theory") {
+            flag();
+            line.Theory = true;
+        } else if (name == "--kinks") {
+            flag();
+            run.Kinks = true;
+        } else if (name == "--map") {
+            const std::string_view file = value();
+            if (file.empty())
+                throw OptionError("--map needs a file name");
+            run.MapFile = file;
         } else if (name == "--max-angle-mode") {
             flag();
             useMaxAngle = true;
@@ -163,18 +174,31 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
         }
     }
 
+    run.Params = ReadChainParams(texts, useMaxAngle, DecimalPoint);
+    if (line.Theory)
+        return line;
     if (!lengthOption)
         throw OptionError("Give the length of the run with --ticks or --steps, see --help");
-    run.Params = ReadChainParams(texts, useMaxAngle, DecimalPoint);
+    if (!run.MapFile.empty() && RowsWritten(run) > MaxMapRows)
+        throw OptionError("--map: the run writes " + std::to_string(RowsWritten(run)) +
+                          " rows, more than the map's limit of " + std::to_string(MaxMapRows) + " rows");
     return line;
+}
+
+std::int64_t RowsWritten(const RunOptions& options)
+{
+    const std::int64_t perRun = options.Length / options.Every + 1 + (options.Length % options.Every != 0 ? 1 : 0);
+    return perRun * options.Runs;
 }
 
 std::string HelpText()
 {
     std::string text =
         "Usage: soliton-run (--ticks T | --steps S) [option]...\n"
+        "       soliton-run --theory [chain option]...\n"
         "Runs the row of pendulums without the window and writes its course as CSV\n"
-        "on standard output.\n"
+        "on standard output. With --theory it prints the chain's characteristic\n"
+        "figures instead, one per line as name,value,unit, and exits.\n"
         "\n"
         "Length of the run, one of the two required:\n"
         "  --ticks T             T ticks of the window's timer: 300 steps each, the\n"
@@ -208,16 +232,35 @@ std::string HelpText()
         "                        velocities omega_0..omega_{N-1} (s^-1)\n"
         "  --exact               write numbers as C99 hexadecimal floats (%La), to\n"
         "                        compare runs bit for bit\n"
+        "  --kinks               add the columns kink_position (m), kink_speed (m/s)\n"
+        "                        and charge: the leading kink, the crossing of the\n"
+        "                        unwrapped row through pi + 2 pi j furthest down the\n"
+        "                        row, its speed fitted over the last 0.5 s (empty\n"
+        "                        until it can be fitted; its position is empty while\n"
+        "                        there is none), and the row's net topological charge\n"
+        "                        (kinks, +1, less antikinks, -1)\n"
+        "  --map FILE            also write the space-time map of the rows to FILE as\n"
+        "                        PNG: one line per row written, the angle mod 2 pi\n"
+        "                        on a cyclic colour map, at most 4096 columns (longer\n"
+        "                        rows binned, each column showing its pendulum\n"
+        "                        furthest from hanging down); at most 100000 rows\n"
+        "  --theory              print the characteristic figures of the chain (wave\n"
+        "                        speed c0, natural frequency, kink width and rest\n"
+        "                        energy, band of small waves) and exit; warnings go\n"
+        "                        to standard error\n"
         "  --help                show this text\n"
         "\n"
         "Columns: run (1 to R), tick or step (0 is the row right after the reset),\n"
         "time (s), driving (1 while the first pendulum is driven, else 0), front\n"
         "(index of the front pendulum), kinetic, potential, spring and total energy\n"
-        "(J, total = kinetic + potential + spring). Numbers are written in the C\n"
-        "locale with 21 significant digits, which read back as the same long double.\n"
+        "(J, total = kinetic + potential + spring); then those of --kinks and of\n"
+        "--state, in that order.\n"
+        "Numbers are written in the C locale with 21 significant digits, which read\n"
+        "back as the same long double.\n"
         "\n"
         "Exit status: 0 done; 1 a floating-point fault during the run (the rows before\n"
-        "it are written) or a failed write; 2 a bad option or value, or a chain the\n"
-        "model refuses (nothing is written).\n";
+        "it are written) or a failed write, the map's included (the rows are written\n"
+        "first); 2 a bad option or value, or a chain the model refuses (nothing is\n"
+        "written).\n";
     return text;
 }

@@ -29,10 +29,24 @@ struct RunOptions {
     std::int32_t Runs = 1;           // runs, each after a reset
     bool State = false;              // add every angle and angular velocity
     bool Exact = false;              // numbers as hexadecimal floats
+    bool Kinks = false;              // add the leading kink's position and speed and the net charge
+    std::string MapFile;             // write the space-time map of the rows there as PNG; empty for none
 };
 
+// The most rows a run with --map may write: its map is held in memory, one
+// byte per column of a row, until the run ends.
+inline constexpr std::int64_t MaxMapRows = 100000;
+
+// The most columns of a map written with --map; longer rows are binned.
+inline constexpr std::int32_t MaxMapColumns = 4096;
+
+// The number of rows a run of options writes: per run the row after the
+// reset, every Every-th and the last.
+std::int64_t RowsWritten(const RunOptions& options);
+
 struct CommandLine {
-    bool Help = false; // --help was given; Run is then not filled in
+    bool Help = false;   // --help was given; Run is then not filled in
+    bool Theory = false; // --theory: print the chain's characteristic figures instead of running it
     RunOptions Run;
 };
 

@@ -3,9 +3,12 @@
 #include "energy.h"
 #include "fpfault.h"
 #include "front.h"
+#include "kinktracker.h"
 #include "step.h"
+#include "theory.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace {
@@ -16,10 +19,21 @@ constexpr int StepsPerTick = 300;
 // The call a run is in, to say where a fault came.
 enum class Call { Step, StepFront, Front, Energies };
 
+// How fast the tracker lets the leading kink move between two rows: twice the
+// wave speed, or any speed where the parameters give none.
+double KinkSpeedLimit(const ChainParams& params)
+{
+    try {
+        return 2 * CharacteristicFigures(params).WaveSpeed;
+    } catch (const std::invalid_argument&) {
+        return std::numeric_limits<double>::infinity();
+    }
+}
+
 class Runner {
 public:
-    Runner(const RunOptions& options, CsvWriter& csv, Progress* progress)
-        : options(options), csv(csv), progress(progress)
+    Runner(const RunOptions& options, CsvWriter& csv, Progress* progress, MapImage* map)
+        : options(options), csv(csv), progress(progress), map(map), tracker(KinkSpeedLimit(options.Params))
     {
     }
 
@@ -51,6 +65,7 @@ private:
         }
         if (run == 1)
             csv.WriteHeader();
+        tracker.Clear();
     }
 
     void RunOnce()
@@ -109,8 +124,18 @@ private:
         ClearFloatingPointFaults();
         sample.Total = (sample.Kinetic + sample.Potential) + sample.Spring;
         CheckFloatingPointFaultsAfter(sample.Total);
-        if (count % options.Every == 0 || count == options.Length)
+        if (options.Kinks) {
+            const KinkReading& kinks =
+                tracker.Add(static_cast<double>(Sol.Time), Sol.Phi, static_cast<double>(Sol.Spacing));
+            sample.KinkPosition = kinks.Position;
+            sample.KinkSpeed = kinks.Speed;
+            sample.Charge = kinks.NetCharge;
+        }
+        if (count % options.Every == 0 || count == options.Length) {
             csv.WriteRow(sample, Sol.Phi, Sol.Omega);
+            if (map)
+                map->AddLine(Sol.Phi);
+        }
     }
 
     // Where the run is, as "in step 17 of tick 3 of run 1".
@@ -136,6 +161,8 @@ private:
     const RunOptions& options;
     CsvWriter& csv;
     Progress* progress;
+    MapImage* map;
+    KinkTracker tracker;
     std::int32_t run = 0;   // 1 for the first run
     std::int32_t count = 0; // ticks or steps since the reset
     int step = 0;           // step within the tick
@@ -144,7 +171,7 @@ private:
 
 } // namespace
 
-void RunChain(const RunOptions& options, CsvWriter& csv, Progress* progress)
+void RunChain(const RunOptions& options, CsvWriter& csv, Progress* progress, MapImage* map)
 {
-    Runner(options, csv, progress).RunAll();
+    Runner(options, csv, progress, map).RunAll();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "csvwriter.h"
+#include "mapimage.h"
 #include "options.h"
 #include "progress.h"
 
@@ -26,7 +27,11 @@ public:
 // the three energies. They are formed even for a row that --every leaves out,
 // so that a run faults exactly where the window would.
 //
+// With options.Kinks, the kink tracker follows every tick or step, so that
+// its speed fit sees the rows --every leaves out too. map, when not null,
+// gets a line for every row written.
+//
 // Throws ChainRefused when InitChain refuses the parameters, before anything
 // of that run is written, and RunFault for a fault during a run, once the rows
 // before it are flushed. progress, when not null, is kept up to date.
-void RunChain(const RunOptions& options, CsvWriter& csv, Progress* progress);
+void RunChain(const RunOptions& options, CsvWriter& csv, Progress* progress, MapImage* map = nullptr);

@@ -1,0 +1,159 @@
+#include "kinktracker.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+constexpr double TwoPi = 2 * std::numbers::pi;
+
+// The most samples the fit keeps, whatever the step: a window of 0.5 s at the
+// smallest time steps would otherwise hold millions.
+constexpr std::size_t MaxHistory = 4096;
+
+// Leading-kink moves up to this many spacings are always taken as the same kink.
+constexpr double JumpSpacings = 3;
+
+// x taken into (-pi, pi].
+template <typename Real>
+Real Wrapped(Real x)
+{
+    const Real twoPi = static_cast<Real>(2) * std::numbers::pi_v<Real>;
+    Real w = x - twoPi * std::nearbyint(x / twoPi);
+    if (w <= -std::numbers::pi_v<Real>)
+        w += twoPi;
+    return w;
+}
+
+// Which stretch between two crossing levels u lies in: the levels are
+// pi + 2 pi j, and level j is the lower edge of stretch j.
+double Stretch(double u)
+{
+    return std::floor((u - Pi) / TwoPi);
+}
+
+template <typename Real>
+std::vector<KinkCrossing> Crossings(std::span<const Real> angles)
+{
+    std::vector<KinkCrossing> found;
+    if (angles.empty())
+        return found;
+    // The profile is summed in the angles' own precision, so that a long row
+    // gathers no rounding error beyond theirs.
+    Real u = Wrapped(angles[0]);
+    double stretch = Stretch(static_cast<double>(u));
+    for (std::size_t i = 1; i < angles.size(); ++i) {
+        const Real next = u + Wrapped(angles[i] - angles[i - 1]);
+        const double nextStretch = Stretch(static_cast<double>(next));
+        if (nextStretch != stretch) {
+            // A difference of at most pi passes at most one level.
+            const double a = static_cast<double>(u);
+            const double b = static_cast<double>(next);
+            const bool falls = nextStretch < stretch;
+            const double level = Pi + TwoPi * (falls ? stretch : nextStretch);
+            const double fraction = (level - a) / (b - a);
+            found.push_back({static_cast<double>(i - 1) + fraction, falls ? 1 : -1});
+        }
+        u = next;
+        stretch = nextStretch;
+    }
+    return found;
+}
+
+} // namespace
+
+std::vector<KinkCrossing> FindKinks(std::span<const double> angles)
+{
+    return Crossings(angles);
+}
+
+std::vector<KinkCrossing> FindKinks(std::span<const long double> angles)
+{
+    return Crossings(angles);
+}
+
+int NetCharge(std::span<const KinkCrossing> crossings)
+{
+    int charge = 0;
+    for (const KinkCrossing& crossing : crossings)
+        charge += crossing.Charge;
+    return charge;
+}
+
+KinkTracker::KinkTracker(double speedLimit) : speedLimit(speedLimit) {}
+
+void KinkTracker::Clear()
+{
+    crossings.clear();
+    history.clear();
+    reading = KinkReading{};
+}
+
+const KinkReading& KinkTracker::Add(double time, std::span<const double> angles, double spacing)
+{
+    crossings = FindKinks(angles);
+    return Update(time, spacing);
+}
+
+const KinkReading& KinkTracker::Add(double time, std::span<const long double> angles, double spacing)
+{
+    crossings = FindKinks(angles);
+    return Update(time, spacing);
+}
+
+const KinkReading& KinkTracker::Update(double time, double spacing)
+{
+    const std::optional<int> lastCharge = reading.Charge;
+    reading.NetCharge = NetCharge(crossings);
+    reading.Crossings = crossings.size();
+    if (crossings.empty()) {
+        history.clear();
+        reading.Position.reset();
+        reading.Charge.reset();
+        reading.Speed.reset();
+        return reading;
+    }
+
+    const KinkCrossing& leading = crossings.back();
+    const double position = leading.Position * spacing;
+    if (!history.empty()) {
+        const Point& last = history.back();
+        const double elapsed = time - last.Time;
+        const double reach = JumpSpacings * std::abs(spacing) + speedLimit * elapsed;
+        if (!(elapsed > 0) || lastCharge != leading.Charge || std::abs(position - last.Position) > reach)
+            history.clear();
+    }
+    history.push_back({time, position});
+    while (history.size() > MaxHistory || history.front().Time < time - FitWindow)
+        history.pop_front();
+
+    reading.Position = position;
+    reading.Charge = leading.Charge;
+    reading.Speed = FitSpeed();
+    return reading;
+}
+
+std::optional<double> KinkTracker::FitSpeed() const
+{
+    if (history.size() < 3 || history.back().Time - history.front().Time < FitWindow / 2)
+        return std::nullopt;
+    // Slope of the least-squares line, about the mean time for accuracy.
+    double meanTime = 0;
+    double meanPosition = 0;
+    for (const Point& p : history) {
+        meanTime += p.Time;
+        meanPosition += p.Position;
+    }
+    const double n = static_cast<double>(history.size());
+    meanTime /= n;
+    meanPosition /= n;
+    double covariance = 0;
+    double variance = 0;
+    for (const Point& p : history) {
+        const double dt = p.Time - meanTime;
+        covariance += dt * (p.Position - meanPosition);
+        variance += dt * dt;
+    }
+    return covariance / variance;
+}

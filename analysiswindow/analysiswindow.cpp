@@ -1,0 +1,132 @@
+#include "analysiswindow.h"
+
+#include "energy.h"
+#include "energycharts.h"
+#include "figurespanel.h"
+#include "front.h"
+#include "rowparams.h"
+#include "spacetimeview.h"
+#include "trackerpanel.h"
+#include "unit1.h"
+
+#include <QGridLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Steps per tick of the main window's timer.
+constexpr int StepsPerTick = 300;
+
+// The map's slot: a tick of simulated time, or 1/32 s where ticks are
+// shorter, which bounds the map to 2 048 lines.
+double SlotOf(long double dt)
+{
+    return std::max(static_cast<double>(dt) * StepsPerTick, 1.0 / 32);
+}
+
+} // namespace
+
+AnalysisWindow::AnalysisWindow(TForm1* form) : QWidget(form, Qt::Window), form(form)
+{
+    setObjectName(QStringLiteral("AnalysisWindow"));
+    setWindowTitle(QStringLiteral("Analysis"));
+
+    mapView = new SpaceTimeView(this);
+    charts = new EnergyCharts(this);
+    figuresPanel = new FiguresPanel(this);
+    trackerPanel = new TrackerPanel(this);
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(figuresPanel);
+    side->addWidget(trackerPanel);
+    side->addStretch();
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(mapView, 0, 0);
+    grid->addLayout(side, 0, 1, 2, 1);
+    grid->addWidget(charts, 1, 0);
+    grid->setRowStretch(0, 3);
+    grid->setRowStretch(1, 2);
+    grid->setColumnStretch(0, 1);
+    resize(1060, 900);
+
+    connect(form, &TForm1::ChainReset, this, &AnalysisWindow::Restart);
+    connect(form, &TForm1::ChainAdvanced, this, &AnalysisWindow::Advance);
+    Restart();
+}
+
+void AnalysisWindow::Report(const std::exception& error)
+{
+    form->ShowError(QString::fromUtf8(error.what()));
+}
+
+void AnalysisWindow::Restart()
+{
+    try {
+        mapView->SetMap(nullptr, 0);
+        map.reset();
+        energies.Clear();
+        tracker.Clear();
+        figures.reset();
+        trackerPanel->Clear();
+        charts->Show(energies);
+        if (Sol.Phi.empty()) {
+            figuresPanel->ShowNone(QStringLiteral("No row yet."));
+            return;
+        }
+        const ChainParams params = RowParams();
+        try {
+            figures = CharacteristicFigures(params);
+            figuresPanel->Show(*figures);
+        } catch (const std::invalid_argument& e) {
+            figuresPanel->ShowNone(QString::fromUtf8(e.what()));
+        }
+        tracker = KinkTracker(figures ? 2 * figures->WaveSpeed : std::numeric_limits<double>::infinity());
+        const double slot = SlotOf(params.Dt);
+        map.emplace(Sol.N, MapColumns, slot, static_cast<std::int32_t>(std::ceil(MapSeconds / slot)));
+        mapView->SetMap(&*map, static_cast<double>(Sol.Spacing));
+        Record();
+    } catch (const std::exception& error) {
+        Report(error);
+    }
+}
+
+void AnalysisWindow::Advance(int)
+{
+    try {
+        if (!map)
+            return;
+        Record();
+    } catch (const std::exception& error) {
+        Report(error);
+    }
+}
+
+void AnalysisWindow::Record()
+{
+    const double time = static_cast<double>(Sol.Time);
+    const double kinetic = static_cast<double>(KineticEnergy());
+    const double potential = static_cast<double>(PotentialEnergy());
+    const double spring = static_cast<double>(SpringEnergy());
+    map->Add(time, Sol.Phi);
+    const KinkReading& reading = tracker.Add(time, Sol.Phi, static_cast<double>(Sol.Spacing));
+    energies.Add(time, kinetic, potential, spring, Sol.Driving);
+
+    mapView->SetFront(FrontIndex);
+    charts->Show(energies);
+    trackerPanel->Show(reading, figures, (kinetic + potential) + spring);
+}
+
+AnalysisWindow* ShowAnalysisWindow(TForm1* form)
+{
+    auto* window = form->findChild<AnalysisWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!window)
+        window = new AnalysisWindow(form);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "energyhistory.h"
+#include "kinktracker.h"
+#include "spacetimemap.h"
+#include "theory.h"
+
+#include <QWidget>
+
+#include <optional>
+
+class EnergyCharts;
+class FiguresPanel;
+class SpaceTimeView;
+class TForm1;
+class TrackerPanel;
+
+// A window of its own beside the main one that follows the running row: its
+// space-time map, its energies against time, the chain's characteristic
+// figures and the kink tracker. It adds a line and a point after every
+// redraw of a tick or a Step and starts afresh at every Reset; it only reads
+// the row (Sol, FrontIndex), so opening or closing it changes nothing in the
+// simulation. The cost of following is bounded: the map is binned and kept
+// for a fixed stretch of time, the energy history is thinned.
+class AnalysisWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    // Columns of the window's map at most; longer rows are binned.
+    static constexpr std::int32_t MapColumns = 1024;
+
+    // Simulated seconds the map keeps at least.
+    static constexpr double MapSeconds = 64;
+
+    // A window following form, owned by it and closed with it. Shows the row
+    // there is, if any.
+    explicit AnalysisWindow(TForm1* form);
+
+    // What the window holds, for tests: the map (none without a row), the
+    // energies, the tracker.
+    const SpaceTimeMap* Map() const { return map ? &*map : nullptr; }
+    const EnergyHistory& Energies() const { return energies; }
+    const KinkTracker& Tracker() const { return tracker; }
+    const FiguresPanel& Figures() const { return *figuresPanel; }
+    const TrackerPanel& Readout() const { return *trackerPanel; }
+    const EnergyCharts& Charts() const { return *charts; }
+
+public slots:
+    // The main window built a new row: forget everything and take its first line.
+    void Restart();
+
+    // The main window advanced the row by steps steps and drew it: add its line.
+    void Advance(int steps);
+
+private:
+    // Reads the row once more into the map, the tracker and the energies, and shows them.
+    void Record();
+
+    void Report(const std::exception& error);
+
+    TForm1* form;
+    std::optional<SpaceTimeMap> map;
+    EnergyHistory energies;
+    KinkTracker tracker;
+    std::optional<ChainFigures> figures;
+
+    SpaceTimeView* mapView;
+    EnergyCharts* charts;
+    FiguresPanel* figuresPanel;
+    TrackerPanel* trackerPanel;
+};
+
+// Shows the analysis window of form, making it on first use, and brings it to
+// the front; the View menu's Analysis command. Returns the window.
+AnalysisWindow* ShowAnalysisWindow(TForm1* form);

@@ -1,0 +1,114 @@
+#include "energycharts.h"
+
+#include "energyhistory.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QLineSeries>
+#include <QList>
+#include <QPointF>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const char* const SeriesNames[] = {"kinetic", "gravitational", "bands", "total", "relative change"};
+
+QList<QPointF> Points(const BoundedSeries& series)
+{
+    QList<QPointF> points;
+    points.reserve(static_cast<qsizetype>(series.Points().size()));
+    for (const SeriesPoint& p : series.Points())
+        points.append(QPointF(p.Time, p.Value));
+    return points;
+}
+
+// The axis spans [low, high] with a little room, or [-1, 1] around a single value.
+void Span(QValueAxis* axis, double low, double high)
+{
+    if (!(std::isfinite(low) && std::isfinite(high)) || low > high) {
+        axis->setRange(0, 1);
+        return;
+    }
+    const double room = high > low ? 0.05 * (high - low) : std::max(1e-12, 0.05 * std::abs(high));
+    axis->setRange(low - room, high + room);
+}
+
+} // namespace
+
+EnergyCharts::Plot EnergyCharts::MakePlot(const QString& title, const QString& valueTitle)
+{
+    Plot plot;
+    plot.chart = new QChart;
+    plot.chart->setTitle(title);
+    plot.chart->setAnimationOptions(QChart::NoAnimation);
+    plot.chart->setMargins(QMargins(4, 4, 4, 4));
+    plot.time = new QValueAxis;
+    plot.time->setTitleText(QStringLiteral("time since the Reset (s)"));
+    plot.time->setLabelFormat(QStringLiteral("%g"));
+    plot.value = new QValueAxis;
+    plot.value->setTitleText(valueTitle);
+    plot.value->setLabelFormat(QStringLiteral("%g"));
+    plot.chart->addAxis(plot.time, Qt::AlignBottom);
+    plot.chart->addAxis(plot.value, Qt::AlignLeft);
+    return plot;
+}
+
+EnergyCharts::EnergyCharts(QWidget* parent) : QWidget(parent)
+{
+    energies = MakePlot(QStringLiteral("Energies of the row"), QStringLiteral("energy (J)"));
+    drift = MakePlot(QStringLiteral("Relative change of the total since the drive ended"),
+                     QStringLiteral("(E - E end) / E end"));
+    for (int i = 0; i < 5; ++i) {
+        series[i] = new QLineSeries;
+        series[i]->setName(QString::fromLatin1(SeriesNames[i]));
+        Plot& plot = i < 4 ? energies : drift;
+        plot.chart->addSeries(series[i]);
+        series[i]->attachAxis(plot.time);
+        series[i]->attachAxis(plot.value);
+    }
+    drift.chart->legend()->hide();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (QChart* chart : {energies.chart, drift.chart}) {
+        auto* view = new QChartView(chart, this);
+        view->setRenderHint(QPainter::Antialiasing);
+        view->setMinimumHeight(chart == energies.chart ? 240 : 170);
+        layout->addWidget(view, chart == energies.chart ? 3 : 2);
+    }
+}
+
+const QLineSeries* EnergyCharts::Series(int index) const
+{
+    return series[index];
+}
+
+void EnergyCharts::Show(const EnergyHistory& history)
+{
+    const BoundedSeries* sources[] = {&history.Kinetic(), &history.Potential(), &history.Spring(), &history.Total(),
+                                      &history.Drift()};
+    double energyLow = std::numeric_limits<double>::infinity();
+    double energyHigh = -energyLow;
+    double driftLow = energyLow;
+    double driftHigh = -energyLow;
+    for (int i = 0; i < 5; ++i) {
+        series[i]->replace(Points(*sources[i]));
+        for (const SeriesPoint& p : sources[i]->Points()) {
+            double& low = i < 4 ? energyLow : driftLow;
+            double& high = i < 4 ? energyHigh : driftHigh;
+            low = std::min(low, p.Value);
+            high = std::max(high, p.Value);
+        }
+    }
+    const auto& total = history.Total().Points();
+    const double end = total.empty() ? 1 : std::max(total.back().Time, 1e-9);
+    energies.time->setRange(0, end);
+    drift.time->setRange(0, end);
+    Span(energies.value, std::min(energyLow, 0.0), energyHigh);
+    Span(drift.value, driftLow, driftHigh);
+}

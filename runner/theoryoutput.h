@@ -1,0 +1,12 @@
+#pragma once
+
+#include "chain.h"
+
+#include <cstdio>
+
+// What --theory prints: the header "figure,value,unit", then one line per
+// characteristic figure of params (theory.h), its value with 17 significant
+// digits, enough to read back the same double; and each warning that applies
+// on a line of its own to warnings. Throws std::invalid_argument for
+// parameters that give no figures, before anything is written.
+void WriteFigures(const ChainParams& params, std::FILE* out, std::FILE* warnings);

@@ -1,0 +1,21 @@
+// Both windows side by side, to look at the analysis window following the
+// row: analysis_preview [--start]. With --start the animation runs at once.
+
+#include "analysiswindow.h"
+#include "unit1.h"
+
+#include <QApplication>
+
+#include <cstring>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    TForm1 form;
+    form.show();
+    AnalysisWindow* analysis = ShowAnalysisWindow(&form);
+    analysis->move(form.x() + 40, form.y() + 40);
+    if (argc > 1 && std::strcmp(argv[1], "--start") == 0)
+        form.Button2Click();
+    return QApplication::exec();
+}

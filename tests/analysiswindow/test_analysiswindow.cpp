@@ -1,0 +1,171 @@
+// The analysis window follows the main window's row: opened, ticked, stepped,
+// reset, closed.
+
+#include "analysiswindow.h"
+#include "colourmap.h"
+#include "energycharts.h"
+#include "figurespanel.h"
+#include "recordingwindow.h"
+#include "trackerpanel.h"
+#include "windowsnapshot.h"
+
+#include <QLineSeries>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+
+class TestAnalysisWindow : public RecordingWindowTest {
+    Q_OBJECT
+
+    // The slot of the map the row's time falls in.
+    static std::int64_t SlotNow(const SpaceTimeMap& map)
+    {
+        return std::llround(static_cast<double>(Sol.Time) / map.SlotDuration());
+    }
+
+private slots:
+    void init() { MakeWindow(Point); }
+
+    void opensWithoutARowAndShowsNothing()
+    {
+        AnalysisWindow* window = ShowAnalysisWindow(form.get());
+        QVERIFY(window->isVisible());
+        QVERIFY(window->isWindow());
+        QCOMPARE(ShowAnalysisWindow(form.get()), window);
+        QCOMPARE(window->Map(), nullptr);
+        QVERIFY(window->Energies().Total().Points().empty());
+        QCOMPARE(window->Figures().Value("c0"), QStringLiteral("-"));
+        QCOMPARE(window->Readout().Text("charge"), QStringLiteral("-"));
+        QVERIFY(reports.empty());
+    }
+
+    void followsResetTicksAndSteps()
+    {
+        AnalysisWindow* window = ShowAnalysisWindow(form.get());
+        form->Button1Click();
+        QVERIFY(window->Map());
+        QCOMPARE(window->Map()->Lines(), std::int64_t{1});
+        QCOMPARE(window->Energies().Total().Points().size(), std::size_t{1});
+        QCOMPARE(window->Figures().Value("c0"), QStringLiteral("2.031"));
+        QCOMPARE(window->Figures().Value("E0"), QStringLiteral("22.9"));
+        QCOMPARE(window->Figures().Warnings(), QString());
+
+        form->Button3Click();
+        QCOMPARE(window->Energies().Total().Points().size(), std::size_t{2});
+        QCOMPARE(window->Energies().Total().Points().back().Time, static_cast<double>(Sol.Time));
+
+        for (int tick = 1; tick <= 4; ++tick) {
+            form->Timer1Timer();
+            QCOMPARE(window->Map()->NewestSlot(), SlotNow(*window->Map()));
+        }
+        QCOMPARE(window->Energies().Total().Points().size(), std::size_t{6});
+        QCOMPARE(window->Map()->Lines(), window->Map()->NewestSlot() + 1);
+        // The chart shows what the history holds.
+        QCOMPARE(window->Charts().Series(3)->count(), 6);
+        QCOMPARE(window->Charts().Series(0)->at(5).y(), window->Energies().Kinetic().Points()[5].Value);
+        QVERIFY(reports.empty());
+    }
+
+    void clearsOnReset()
+    {
+        AnalysisWindow* window = ShowAnalysisWindow(form.get());
+        form->Button1Click();
+        for (int tick = 0; tick < 5; ++tick)
+            form->Timer1Timer();
+        QVERIFY(window->Map()->Lines() > 1);
+        form->Button1Click();
+        QCOMPARE(window->Map()->Lines(), std::int64_t{1});
+        QCOMPARE(window->Map()->NewestSlot(), std::int64_t{0});
+        QCOMPARE(window->Energies().Total().Points().size(), std::size_t{1});
+        QCOMPARE(window->Energies().Total().Points()[0].Time, 0.0);
+        QVERIFY(!window->Tracker().Reading().Position.has_value());
+        QVERIFY(reports.empty());
+    }
+
+    void readsTheKinkTheDriveLaunches()
+    {
+        AnalysisWindow* window = ShowAnalysisWindow(form.get());
+        form->Button1Click();
+        // 7.2 s: the drive has ended and the kink runs down the row.
+        for (int tick = 0; tick < 240; ++tick)
+            form->Timer1Timer();
+        QCOMPARE(window->Readout().Text("leading"), QStringLiteral("kink (+1)"));
+        QCOMPARE(window->Readout().Text("charge"), QStringLiteral("+1"));
+        QVERIFY(window->Tracker().Reading().Speed.has_value());
+        QVERIFY(window->Readout().Text("speed").endsWith(QStringLiteral(" m/s")));
+        QVERIFY(window->Readout().Text("freeEnergy").endsWith(QStringLiteral(" J")));
+        QVERIFY(window->Energies().TotalAfterDrive().has_value());
+        QVERIFY(!window->Energies().Drift().Points().empty());
+        // The newest line shows the kink: some column stands near upright.
+        const auto line = window->Map()->Line(window->Map()->NewestSlot());
+        const std::uint32_t upright = CyclicPalette()[PaletteIndex(std::acos(-1.0))];
+        const auto near = [&](std::uint32_t p) {
+            const auto d = [&](int shift) { return std::abs(int((p >> shift) & 0xff) - int((upright >> shift) & 0xff)); };
+            return d(0) + d(8) + d(16) < 60;
+        };
+        QVERIFY(std::any_of(line.begin(), line.end(), near));
+    }
+
+    void opensOnTheRowThereIs()
+    {
+        form->Button1Click();
+        form->Timer1Timer();
+        AnalysisWindow* window = ShowAnalysisWindow(form.get());
+        QVERIFY(window->Map());
+        QCOMPARE(window->Map()->NewestSlot(), SlotNow(*window->Map()));
+        QCOMPARE(window->Energies().Total().Points().size(), std::size_t{1});
+    }
+
+    void showsWhyARowHasNoFigures()
+    {
+        AnalysisWindow* window = ShowAnalysisWindow(form.get());
+        Field(QStringLiteral("EditStiffness"))->setText(QStringLiteral("0"));
+        form->Button1Click();
+        QVERIFY(reports.empty());
+        QCOMPARE(window->Figures().Value("c0"), QStringLiteral("-"));
+        QVERIFY(window->Figures().Warnings().contains(QStringLiteral("prestression")));
+        form->Timer1Timer();
+        QCOMPARE(window->Energies().Total().Points().size(), std::size_t{2});
+    }
+
+    void warnsOfACoarseStep()
+    {
+        AnalysisWindow* window = ShowAnalysisWindow(form.get());
+        Field(QStringLiteral("EditDt"))->setText(QStringLiteral("0.002"));
+        form->Button1Click();
+        QVERIFY(window->Figures().Warnings().contains(QStringLiteral("time step")));
+    }
+
+    void changesNothingInTheSimulation()
+    {
+        // Five ticks and a Step without the window, then the same with it,
+        // closed half-way: the same row, bit for bit.
+        form->Button1Click();
+        for (int tick = 0; tick < 5; ++tick)
+            form->Timer1Timer();
+        form->Button3Click();
+        const Snapshot alone = Snapshot::Of(*form);
+
+        MakeWindow(Point);
+        AnalysisWindow* window = ShowAnalysisWindow(form.get());
+        form->Button1Click();
+        for (int tick = 0; tick < 5; ++tick) {
+            form->Timer1Timer();
+            if (tick == 2)
+                window->close();
+        }
+        form->Button3Click();
+        const Snapshot followed = Snapshot::Of(*form);
+        QVERIFY(Identical(alone.chain, followed.chain));
+        QVERIFY(Identical(alone.stages, followed.stages));
+        QCOMPARE(alone.front, followed.front);
+        QCOMPARE(alone.captions, followed.captions);
+        // Closed, it still follows, ready to be shown again.
+        QCOMPARE(window->Energies().Total().Points().size(), std::size_t{7});
+        QVERIFY(reports.empty());
+    }
+};
+
+QTEST_MAIN(TestAnalysisWindow)
+#include "test_analysiswindow.moc"

@@ -1,0 +1,269 @@
+// soliton-run's --theory, --kinks and --map, seen from outside.
+
+#include "colourmap.h"
+#include "kinktracker.h"
+#include "parameters.h"
+#include "process.h"
+#include "replay.h"
+#include "theory.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> Split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find(separator, start);
+        parts.push_back(text.substr(start, end - start));
+        if (end == std::string::npos)
+            return parts;
+        start = end + 1;
+    }
+}
+
+// The lines of text without the empty one after its last line break.
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines = Split(text, '\n');
+    if (!lines.empty() && lines.back().empty())
+        lines.pop_back();
+    return lines;
+}
+
+std::optional<double> Field(const std::string& text)
+{
+    if (text.empty())
+        return std::nullopt;
+    return static_cast<double>(std::strtold(text.c_str(), nullptr));
+}
+
+TEST(Theory, PrintsEveryFigureOfTheChainGivenAsNameValueUnit)
+{
+    const Finished done = RunSoliton({"--theory", "--spacing", "0.1", "--prestression", "10", "--arm-length", "0.5",
+                                      "--inertia", "0.25", "--mass", "1", "--cm-position", "0.25", "--dt", "0.001"});
+    ASSERT_EQ(done.Status, 0) << done.Err;
+    EXPECT_EQ(done.Err, "");
+    const std::vector<std::string> lines = Lines(done.Out);
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[0], "figure,value,unit");
+    const std::vector<std::string> c0 = Split(lines[1], ',');
+    ASSERT_EQ(c0.size(), 3u);
+    EXPECT_EQ(c0[0], "c0");
+    EXPECT_DOUBLE_EQ(std::strtod(c0[1].c_str(), nullptr), 1.0);
+    EXPECT_EQ(c0[2], "m/s");
+    const std::vector<std::string> e0 = Split(lines[6], ',');
+    EXPECT_EQ(e0[0], "E0");
+    EXPECT_NEAR(std::strtod(e0[1].c_str(), nullptr), 62.6418, 1e-4);
+    EXPECT_EQ(e0[2], "J");
+}
+
+TEST(Theory, WarnsOnStandardErrorOfACoarseStepAndStillPrints)
+{
+    const Finished done = RunSoliton({"--theory", "--dt", "0.002"}); // band top x dt = 0.175
+    ASSERT_EQ(done.Status, 0) << done.Err;
+    EXPECT_EQ(Lines(done.Out).size(), 10u);
+    EXPECT_NE(done.Err.find("warning"), std::string::npos) << done.Err;
+    EXPECT_NE(done.Err.find("time step"), std::string::npos) << done.Err;
+    EXPECT_EQ(Lines(done.Err).size(), 1u);
+}
+
+// The kink columns are what the tracker reads from the window's own chain
+// after every tick, bit for bit, and the columns before them are unchanged.
+TEST(Kinks, ColumnsAreTheTrackersReadingOfEveryTick)
+{
+    const std::int32_t ticks = 300;
+    const Finished done = RunSoliton({"--ticks", std::to_string(ticks), "--kinks", "--state", "--exact"});
+    ASSERT_EQ(done.Status, 0) << done.Err;
+    const std::vector<std::string> lines = Lines(done.Out);
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(ticks) + 2);
+    EXPECT_TRUE(lines[0].starts_with("run,tick,time,driving,front,kinetic,potential,spring,total,"
+                                     "kink_position,kink_speed,charge,phi_0,"))
+        << lines[0];
+
+    const ChainParams params = DefaultChainParams();
+    const Replay replay = ReplayRuns(params, Way::Timer, ticks, 1, 1);
+    ASSERT_EQ(replay.Fault, "");
+    KinkTracker tracker(2 * CharacteristicFigures(params).WaveSpeed);
+    const std::size_t n = static_cast<std::size_t>(params.Count);
+    bool fitted = false;
+    std::vector<int> charges;
+    for (std::size_t r = 0; r < replay.Rows.size(); ++r) {
+        const std::vector<long double>& expected = replay.Rows[r];
+        const std::vector<std::string> fields = Split(lines[r + 1], ',');
+        ASSERT_EQ(fields.size(), expected.size() + 3) << "row " << r;
+        for (std::size_t c = 0; c < 9; ++c)
+            ASSERT_EQ(std::strtold(fields[c].c_str(), nullptr), expected[c]) << "row " << r << ", column " << c;
+        for (std::size_t c = 9; c < expected.size(); ++c)
+            ASSERT_EQ(std::strtold(fields[c + 3].c_str(), nullptr), expected[c]) << "row " << r << ", column " << c;
+
+        const std::vector<long double> phi(expected.begin() + 9, expected.begin() + 9 + static_cast<std::ptrdiff_t>(n));
+        const KinkReading& reading = tracker.Add(static_cast<double>(expected[2]), phi, static_cast<double>(params.Spacing));
+        EXPECT_EQ(Field(fields[9]), reading.Position) << "row " << r;
+        EXPECT_EQ(Field(fields[10]), reading.Speed) << "row " << r;
+        EXPECT_EQ(fields[11], std::to_string(reading.NetCharge)) << "row " << r;
+        fitted = fitted || reading.Speed.has_value();
+        if (reading.Charge && (charges.empty() || charges.back() != *reading.Charge))
+            charges.push_back(*reading.Charge);
+    }
+    EXPECT_TRUE(fitted);
+    // Out as a kink, back from the free end as an antikink.
+    ASSERT_GE(charges.size(), 2u);
+    EXPECT_EQ(charges[0], 1);
+    EXPECT_EQ(charges[1], -1);
+}
+
+TEST(Kinks, LeaveTheFieldsEmptyWhileThereIsNoKink)
+{
+    const Finished done = RunSoliton({"--steps", "2", "--kinks"});
+    ASSERT_EQ(done.Status, 0) << done.Err;
+    const std::vector<std::string> lines = Lines(done.Out);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "run,step,time,driving,front,kinetic,potential,spring,total,kink_position,kink_speed,charge");
+    for (std::size_t r = 1; r < lines.size(); ++r)
+        EXPECT_TRUE(lines[r].ends_with(",,,0")) << lines[r];
+}
+
+// A file name of the test's own in the temporary directory.
+std::string TemporaryFile(const char* name)
+{
+    return (std::filesystem::temp_directory_path() / (std::string("soliton-analysis-") + name)).string();
+}
+
+struct MapCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    int Width;
+    int Height;
+};
+
+class Map : public testing::TestWithParam<MapCase> {};
+
+TEST_P(Map, HasALineForEveryRowAndTheWindowsColours)
+{
+    const MapCase& c = GetParam();
+    const std::string file = TemporaryFile(c.Name);
+    std::vector<std::string> args = c.Args;
+    args.insert(args.end(), {"--map", file});
+    const Finished done = RunSoliton(args);
+    ASSERT_EQ(done.Status, 0) << done.Err;
+    EXPECT_EQ(Lines(done.Out).size(), static_cast<std::size_t>(c.Height) + 1);
+
+    const QImage image(QString::fromStdString(file));
+    std::filesystem::remove(file);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.width(), c.Width);
+    EXPECT_EQ(image.height(), c.Height);
+    // Right after the reset every pendulum hangs down.
+    const auto& palette = CyclicPalette();
+    for (int x = 0; x < image.width(); ++x)
+        ASSERT_EQ(image.pixel(x, 0), palette[PaletteIndex(0)]) << x;
+    // Every pixel is a colour of the palette.
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ASSERT_NE(std::find(palette.begin(), palette.end(), image.pixel(x, y)), palette.end()) << x << "," << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, Map,
+    testing::Values(MapCase{"DefaultChain", {"--ticks", "250", "--every", "2"}, 22, 126},
+                    MapCase{"TwoRuns", {"--steps", "3", "--runs", "2"}, 22, 8},
+                    MapCase{"BinnedRow", {"--steps", "2", "--pendulums", "5000"}, 4096, 3}),
+    [](const testing::TestParamInfo<MapCase>& info) { return info.param.Name; });
+
+TEST(Map, ShowsTheKinkRunningOutAndBack)
+{
+    // In the line of each row the column standing highest, found from the
+    // picture alone, moves out along the row and then back.
+    const std::string file = TemporaryFile("course.png");
+    const Finished done = RunSoliton({"--ticks", "330", "--map", file});
+    ASSERT_EQ(done.Status, 0) << done.Err;
+    const QImage image(QString::fromStdString(file));
+    std::filesystem::remove(file);
+    ASSERT_EQ(image.height(), 331);
+    const QRgb upright = CyclicPalette()[PaletteSize / 2];
+    const auto darkest = [&](int y) {
+        int best = -1;
+        int bestDistance = 1 << 30;
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            const int distance = std::abs(qRed(p) - qRed(upright)) + std::abs(qGreen(p) - qGreen(upright)) +
+                                 std::abs(qBlue(p) - qBlue(upright));
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = x;
+            }
+        }
+        return best;
+    };
+    // Ticks 240 and 330 (7.2 s and 9.9 s): near the free end, then back near the start.
+    EXPECT_GE(darkest(240), 13);
+    EXPECT_LE(darkest(300), 5);
+}
+
+struct RefusalCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    int Status;
+    std::vector<std::string> Said; // each must appear in the message
+};
+
+class AnalysisRefusal : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(AnalysisRefusal, ExplainsOnStandardError)
+{
+    const RefusalCase& c = GetParam();
+    const Finished done = RunSoliton(c.Args);
+    EXPECT_EQ(done.Status, c.Status);
+    EXPECT_EQ(done.Out, "");
+    EXPECT_TRUE(done.Err.starts_with("soliton-run: ")) << done.Err;
+    EXPECT_EQ(done.Err.find('\n'), done.Err.size() - 1) << "one line: " << done.Err;
+    for (const std::string& said : c.Said)
+        EXPECT_NE(done.Err.find(said), std::string::npos) << "'" << said << "' not in: " << done.Err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadCommandLine, AnalysisRefusal,
+    testing::Values(
+        RefusalCase{"TheoryWithAValue", {"--theory=yes"}, 2, {"--theory", "'yes'"}},
+        RefusalCase{"KinksWithAValue", {"--ticks", "1", "--kinks=1"}, 2, {"--kinks", "'1'"}},
+        RefusalCase{"MapWithoutAFile", {"--ticks", "1", "--map"}, 2, {"--map"}},
+        RefusalCase{"MapWithAnEmptyName", {"--ticks", "1", "--map="}, 2, {"--map", "file name"}},
+        RefusalCase{"MapOfTooManyRows", {"--ticks", "100000", "--map", "x.png"}, 2, {"100001 rows", "100000"}},
+        RefusalCase{"MapOfTooManyRowsOverRuns", {"--steps", "99", "--every", "2", "--runs", "1961", "--map", "x.png"},
+                    2, {"100011 rows", "100000"}},
+        RefusalCase{"TheoryOfNoInertia", {"--theory", "--inertia", "0"}, 2, {"moment of inertia", "0"}},
+        RefusalCase{"TheoryOfABadNumber", {"--theory", "--mass", "1,5"}, 2, {"--mass", "'1,5'"}}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.Name; });
+
+TEST(Map, UnwritableFileFailsAfterEveryRowIsWritten)
+{
+    const Finished done = RunSoliton({"--ticks", "5", "--map", "/nonexistent-directory/map.png"});
+    EXPECT_EQ(done.Status, 1);
+    EXPECT_EQ(Lines(done.Out).size(), 7u);
+    EXPECT_TRUE(done.Out.ends_with("\n"));
+    EXPECT_TRUE(done.Err.starts_with("soliton-run: ")) << done.Err;
+    EXPECT_NE(done.Err.find("'/nonexistent-directory/map.png'"), std::string::npos) << done.Err;
+}
+
+TEST(Map, RowLimitCountsTheRowsThatAreWritten)
+{
+    // 100 000 rows exactly are allowed; the refusal comes before the run, so
+    // the run is left out here by a chain the model refuses afterwards.
+    const Finished done = RunSoliton({"--steps", "199998", "--every", "2", "--map", "x.png", "--pendulums", "1"});
+    EXPECT_EQ(done.Status, 2);
+    EXPECT_NE(done.Err.find("at least 2"), std::string::npos) << done.Err;
+}
+
+} // namespace
