@@ -9,8 +9,9 @@
 
 namespace {
 
-// The runner's options that shape the course, which a summary replaces.
-constexpr std::string_view CourseOptions[] = {"--every", "--runs", "--state"};
+// The runner's options that shape the course or replace the run, which have
+// no meaning for a summary's one row per run.
+constexpr std::string_view CourseOptions[] = {"--every", "--runs", "--state", "--kinks", "--map", "--theory"};
 
 // The options that only make sense with --sweep.
 constexpr std::string_view SweepCompanions[] = {"--jobs", "--part", "--resume", "--plot", "--plot-y"};
@@ -137,8 +138,8 @@ private:
         for (const std::string& arg : study.RunnerArgs)
             for (const std::string_view option : CourseOptions)
                 if (arg == option || arg.starts_with(std::string(option) + "="))
-                    throw OptionError(std::string(option) + " shapes the course, which --summary and --sweep "
-                                                           "replace by one row per run");
+                    throw OptionError(std::string(option) + " has no meaning with --summary or --sweep, which "
+                                                           "write one row per run instead of its course");
     }
 
     std::span<const char* const> args;

@@ -1,12 +1,14 @@
 #include "summaryrun.h"
 
 #include "fpfault.h"
+#include "kinkfigures.h"
 #include "runloop.h"
 
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -15,7 +17,8 @@ constexpr int StepsPerTick = 300;
 
 class SummaryRunner {
 public:
-    explicit SummaryRunner(const RunOptions& options) : options(options), engine(MakeEngine(Precision::Extended))
+    explicit SummaryRunner(const RunOptions& options)
+        : options(options), engine(MakeEngine(Precision::Extended)), kinks(options.Params)
     {
         summary.Params = options.Params;
     }
@@ -36,6 +39,7 @@ public:
             summary.Ended = e.what() + Where();
         }
         summary.EndTime = engine->Time();
+        kinks.Fill(summary);
         return summary;
     }
 
@@ -82,6 +86,10 @@ private:
     {
         engine->FindFront();
         summary.FinalEnergy = TotalEnergy();
+        angles.resize(static_cast<std::size_t>(engine->Count()));
+        for (std::int32_t i = 0; i < engine->Count(); ++i)
+            angles[static_cast<std::size_t>(i)] = engine->Angle(i);
+        kinks.Add(engine->Time(), angles);
     }
 
     // Where a fault came: " after the reset", " in tick 3", " in step 17".
@@ -94,6 +102,8 @@ private:
 
     const RunOptions& options;
     std::unique_ptr<Engine> engine;
+    KinkFigures kinks;
+    std::vector<long double> angles; // of the last sample, for the kink tracker
     Summary summary;
     std::int32_t count = 0; // ticks or steps since the reset
 };

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -40,6 +41,7 @@ long double Value(const std::string& field)
 struct CourseCase {
     const char* Name;
     std::vector<std::string> Args; // a run whose drive ends well before its end
+    bool ReachesTheEnd;            // a kink gets to the far end of the six pendulums
 };
 
 class SummaryOfACourse : public testing::TestWithParam<CourseCase> {};
@@ -73,14 +75,71 @@ TEST_P(SummaryOfACourse, AgreesWithTheCourseBitForBit)
     EXPECT_GT(driveEnd, table.Rows[released - 1][2]);
     EXPECT_LE(driveEnd, table.Rows[released][2]);
     EXPECT_GT(Value(summary["release-energy"]), 0);
+    EXPECT_EQ(summary["far-end-time"].empty(), !GetParam().ReachesTheEnd) << summary["far-end-time"];
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, SummaryOfACourse,
-    testing::Values(CourseCase{"Ticks", {"--ticks", "12", "--angular-velocity", "25"}},
-                    CourseCase{"Steps", {"--steps", "40", "--angular-velocity", "2000"}},
-                    CourseCase{"MaxAngle", {"--ticks", "6", "--max-angle-mode", "--max-angle", "1", "--angular-velocity", "25"}}),
+    testing::Values(CourseCase{"Ticks", {"--ticks", "12", "--angular-velocity", "25"}, true},
+                    CourseCase{"Steps", {"--steps", "40", "--angular-velocity", "2000"}, false},
+                    CourseCase{"MaxAngle",
+                               {"--ticks", "6", "--max-angle-mode", "--max-angle", "1", "--angular-velocity", "25"},
+                               false}),
     [](const testing::TestParamInfo<CourseCase>& info) { return info.param.Name; });
+
+// The fields of a course's rows, header first.
+std::vector<std::vector<std::string>> Rows(const std::string& text)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find('\n', start);
+        rows.push_back(CsvFields(text.substr(start, end - start)));
+        start = end + 1;
+    }
+    return rows;
+}
+
+TEST(SummaryOfAKink, IsTheTrackersReadingAtTheEnd)
+{
+    // The default row driven at 3 rad/s, over 3.6 s: the kink reaches the
+    // free end and comes back.
+    const Finished course = RunSoliton({"--ticks", "120", "--angular-velocity", "3", "--exact", "--kinks"});
+    const Finished theory = RunSoliton({"--theory"});
+    const Finished summed = RunSoliton({"--ticks", "120", "--angular-velocity", "3", "--exact", "--summary"});
+    ASSERT_EQ(course.Status, 0) << course.Err;
+    ASSERT_EQ(theory.Status, 0) << theory.Err;
+    ASSERT_EQ(summed.Status, 0) << summed.Err;
+    std::map<std::string, std::string> summary = SummaryOf(summed);
+
+    const std::vector<std::vector<std::string>> rows = Rows(course.Out);
+    const std::vector<std::string>& header = rows.front();
+    const auto column = [&](const char* name) {
+        return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+    };
+    const std::vector<std::string>& last = rows.back();
+    EXPECT_EQ(Value(summary["kink-speed"]), Value(last[column("kink_speed")]));
+    EXPECT_EQ(summary["net-charge"], last[column("charge")]);
+    EXPECT_EQ(summary["net-charge"], "-1") << "the kink came back from the free end as an antikink";
+
+    const std::string c0Line = theory.Out.substr(theory.Out.find("\nc0,") + 1);
+    const long double c0 = std::strtold(CsvFields(c0Line.substr(0, c0Line.find('\n')))[1].c_str(), nullptr);
+    EXPECT_NEAR(static_cast<double>(Value(summary["speed-over-c0"])),
+                static_cast<double>(Value(summary["kink-speed"]) / c0), 1e-15);
+
+    // It reached the far end after the release and before it was seen back.
+    const long double farEnd = Value(summary["far-end-time"]);
+    EXPECT_GT(farEnd, Value(summary["drive-end"]));
+    bool backAsAntikink = false;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const long double time = Value(rows[i][column("time")]);
+        const std::string& charge = rows[i][column("charge")];
+        if (time < farEnd) {
+            EXPECT_NE(charge, "-1") << "no antikink before the kink got to the end, at " << rows[i][column("time")];
+        }
+        backAsAntikink = backAsAntikink || (time > farEnd && charge == "-1");
+    }
+    EXPECT_TRUE(backAsAntikink);
+}
 
 TEST(SummaryOfAFault, HasTheFiguresReachedAndTheFault)
 {

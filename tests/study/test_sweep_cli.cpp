@@ -272,8 +272,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "/no/such/file.csv: cannot be read"},
         RefusalCase{"MergeWithOptions", {"--merge", "a.csv", "--ticks", "1"}, "--merge takes the files"},
         RefusalCase{"MergeNothing", {"--merge"}, "--merge needs the files"},
-        RefusalCase{"SummaryOfStates", Ticks({"--summary", "--state"}), "--state shapes the course"},
-        RefusalCase{"SweepEvery", Ticks({"--sweep", "mass=1", "--every=2"}), "--every shapes the course"},
+        RefusalCase{"SummaryOfStates", Ticks({"--summary", "--state"}), "--state has no meaning with --summary"},
+        RefusalCase{"SweepEvery", Ticks({"--sweep", "mass=1", "--every=2"}), "--every has no meaning"},
+        RefusalCase{"SweepMaps", Ticks({"--sweep", "mass=1", "--map", "m.png"}), "--map has no meaning"},
         RefusalCase{"SummaryOfOnePendulum", {"--summary", "--ticks", "1", "--pendulums", "1"}, "at least 2, not 1"}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.Name; });
 
