@@ -198,18 +198,35 @@ TEST_F(Sweep, InterruptedLeavesOnlyCompleteRows)
     EXPECT_EQ(file.Rows.front().Set, 1);
 }
 
-TEST_F(Sweep, PlotsAColumnToAPng)
+// The first bytes of a PNG file at path, and its size.
+std::string PngStart(const std::string& path, std::size_t& size)
 {
-    const std::string path = TempPath("plot.png");
-    std::remove(path.c_str());
-    const Finished done = RunSoliton(With(SixSets, {"--plot", path, "--plot-y", "final-energy"}));
+    std::ifstream png(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(png)), std::istreambuf_iterator<char>());
+    size = bytes.size();
+    return bytes.substr(0, 8);
+}
+
+TEST_F(Sweep, PlotsAColumnToAPngAgainFromAFinishedOutput)
+{
+    ASSERT_EQ(Whole().Status, 0);
+    const std::string fresh = TempPath("plot.png");
+    const std::string again = TempPath("plot-again.png");
+    std::remove(fresh.c_str());
+    std::remove(again.c_str());
+    const Finished done = RunSoliton(With(SixSets, {"--plot", fresh, "--plot-y", "final-energy"}));
     ASSERT_EQ(done.Status, 0) << done.Err;
     EXPECT_EQ(done.Out, Whole().Out);
     EXPECT_EQ(done.Err, "");
-    std::ifstream png(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(png)), std::istreambuf_iterator<char>());
-    ASSERT_GT(bytes.size(), 1000u);
-    EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    const Finished redrawn =
+        RunSoliton(With(SixSets, {"--resume", Saved("finished.csv", Whole().Out), "--plot", again}));
+    ASSERT_EQ(redrawn.Status, 0) << redrawn.Err;
+    EXPECT_EQ(redrawn.Out, Lines(Whole().Out)[0] + "\n") << "nothing left to run";
+    for (const std::string& path : {fresh, again}) {
+        std::size_t size = 0;
+        EXPECT_EQ(PngStart(path, size), "\x89PNG\r\n\x1a\n") << path;
+        EXPECT_GT(size, 1000u) << path;
+    }
 }
 
 struct RefusalCase {
