@@ -14,13 +14,29 @@ std::string ColumnLine(std::string_view name, std::string_view meaning, std::str
     return line + std::string(meaning) + (unit.empty() ? "" : " (" + std::string(unit) + ")") + "\n";
 }
 
+// The parameters' names, comma-separated, in lines of the option column.
+std::string ParameterNameLines()
+{
+    constexpr std::size_t Indent = 24;
+    constexpr std::size_t Width = 80;
+    std::string text;
+    std::string line(Indent, ' ');
+    const std::span<const StudyParameter> parameters = StudyParameters();
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        const std::string word = std::string(parameters[i].Name) + (i + 1 < parameters.size() ? "," : ";");
+        if (line.size() > Indent && line.size() + 1 + word.size() > Width) {
+            text += line + "\n";
+            line.assign(Indent, ' ');
+        }
+        line += (line.size() > Indent ? " " : "") + word;
+    }
+    return text + line + "\n";
+}
+
 } // namespace
 
 std::string StudyHelpText()
 {
-    std::string names;
-    for (const StudyParameter& parameter : StudyParameters())
-        names += (names.empty() ? "" : ", ") + std::string(parameter.Name);
 
     std::string text =
         "\n"
@@ -31,8 +47,9 @@ std::string StudyHelpText()
         "                        both ends included\n"
         "  --sweep NAME=V1,V2,...\n"
         "                        the values given, in order. NAME is a parameter\n"
-        "                        option above without its dashes: " + names + ".\n"
-        "                        Repeat --sweep for a grid: every combination, the\n"
+        "                        option above without its dashes:\n" +
+        ParameterNameLines() +
+        "                        repeat --sweep for a grid: every combination, the\n"
         "                        last sweep varying fastest, numbered from 1 (at most\n"
         "                        " + std::to_string(MaxSets) + " sets). Every set is run as --ticks or\n"
         "                        --steps say, in a process of its own, and gives one\n"
