@@ -1,6 +1,7 @@
 #include "plot.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QLineSeries>
@@ -9,6 +10,7 @@
 #include <QtCharts/QChart>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -34,18 +36,32 @@ std::unique_ptr<QApplication> ApplicationForDrawing()
     return std::make_unique<QApplication>(argc, argv);
 }
 
-// An axis over values, with a margin so that no point sits on the frame.
+// An axis over values from low to high, with a little room on either side,
+// reaching to whole multiples of a round step (1, 2 or 5 times a power of
+// ten) with at most eight steps, ticked at each.
 QValueAxis* Axis(const QString& title, double low, double high)
 {
     if (!(low <= high)) {
         low = 0;
         high = 1;
     }
-    const double margin = low == high ? std::max(1.0, std::abs(low)) * 0.05 : (high - low) * 0.05;
+    const double room = low == high ? std::max(1.0, std::abs(low)) * 0.05 : (high - low) * 0.02;
+    low -= room;
+    high += room;
+    const double magnitude = std::pow(10.0, std::floor(std::log10((high - low) / 8)));
+    double step = magnitude;
+    for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
+        step = factor * magnitude;
+        if ((high - low) / step <= 8)
+            break;
+    }
     auto* axis = new QValueAxis;
     axis->setTitleText(title);
-    axis->setRange(low - margin, high + margin);
-    axis->applyNiceNumbers();
+    axis->setRange(std::floor(low / step) * step, std::ceil(high / step) * step);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(std::floor(low / step) * step);
+    axis->setTickInterval(step);
+    axis->setLabelFormat("%.4g");
     return axis;
 }
 
@@ -58,6 +74,10 @@ void WritePlot(const PlotData& plot, const std::string& path)
 
     auto* chart = new QChart;
     chart->setTitle(QString::fromStdString(plot.Title));
+    QFont titleFont = chart->titleFont();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
+    titleFont.setBold(true);
+    chart->setTitleFont(titleFont);
     chart->setAnimationOptions(QChart::NoAnimation);
     double xLow = std::numeric_limits<double>::infinity();
     double xHigh = -xLow;
