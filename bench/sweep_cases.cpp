@@ -17,9 +17,10 @@
 
 namespace {
 
-// Sixteen runs of a quarter of a second or so each: the default row, 30
-// ticks, at sixteen angular velocities.
-const std::vector<std::string> SweepOfSixteen = {"--ticks", "30", "--sweep", "angular-velocity=0.5:8:16"};
+// Sixteen runs of half a second or so each: the default row, 100 ticks, at
+// sixteen angular velocities. Long enough that starting the program and a
+// process per run weigh little against the runs.
+const std::vector<std::string> SweepOfSixteen = {"--ticks", "100", "--sweep", "angular-velocity=0.5:8:16"};
 
 // Runs soliton-run with args and jobs jobs, its rows thrown away; false when
 // it could not be started or did not end with status 0.
@@ -74,6 +75,6 @@ void SweepJobsCase(benchmark::State& state)
     state.counters["x_jobs"] = one / two;
 }
 
-BENCHMARK(SweepJobsCase)->Name("SweepJobs")->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(SweepJobsCase)->Name("SweepJobs")->Iterations(2)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
