@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+// The runner's options that args, soliton-run's arguments less the study's,
+// give. Throws OptionError.
+RunOptions ParseRunnerArgs(const std::vector<std::string>& args);
+
 // The runner's options of one set of grid: args, then --NAME=value for each
 // sweep, which overrides the option's value in args. Throws OptionError.
 RunOptions SetRunOptions(const std::vector<std::string>& args, const Grid& grid, std::int64_t set);
