@@ -137,6 +137,20 @@ TEST_F(Sweep, AFaultingSetLeavesTheOthersRowsAsTheyAre)
     EXPECT_TRUE(rows[2].ends_with(",Floating point overflow in tick 1")) << rows[2];
 }
 
+TEST_F(Sweep, ACombinationTheModelRefusesGetsTheRefusalInItsRow)
+{
+    // Each value alone is fine; together they overflow the band coupling.
+    const Finished done = RunSoliton({"--ticks", "1", "--pendulums", "4", "--sweep", "prestression=3.7,1e4000",
+                                      "--sweep", "spacing=0.05,1e-4000"});
+    EXPECT_EQ(done.Status, 1);
+    const SummaryFile file = ReadSummaryFile(Saved("refused.csv", done.Out));
+    ASSERT_EQ(file.Rows.size(), 4u);
+    EXPECT_TRUE(file.Rows[0].Line.ends_with(",ok")) << file.Rows[0].Line;
+    const std::vector<std::string> refused = CsvFields(file.Rows[3].Line);
+    EXPECT_EQ(refused.back(), "The band coupling, prestression / spacing, cannot be formed: Floating point overflow");
+    EXPECT_EQ(refused[refused.size() - 2], "") << "no end time for a run that never started";
+}
+
 TEST_F(Sweep, ResumeRunsExactlyTheSetsTheEarlierOutputLacks)
 {
     ASSERT_EQ(Whole().Status, 0);
