@@ -23,7 +23,6 @@ public:
     void Add(double time, double value);
     void Clear() { points.clear(); }
     const std::vector<SeriesPoint>& Points() const { return points; }
-    std::size_t Capacity() const { return capacity; }
 
 private:
     void Thin();

@@ -63,15 +63,15 @@ ChainFigures CharacteristicFigures(const ChainParams& params)
 std::vector<FigureLine> FigureLines(const ChainFigures& f)
 {
     return {
-        {"c0", "Wave speed", f.WaveSpeed, "m/s", "c0 = a sqrt(k L^2 / I), k = prestression / a"},
-        {"omega0", "Natural frequency", f.NaturalFrequency, "rad/s", "omega0 = sqrt(m g l / I)"},
-        {"f0", "Natural frequency", f.NaturalFrequencyHz, "Hz", "f0 = omega0 / 2 pi"},
-        {"d", "Kink width", f.KinkWidth, "m", "d = c0 / omega0"},
-        {"d_spacings", "Kink width", f.KinkWidthSpacings, "spacings", "d / a"},
-        {"E0", "Kink rest energy", f.KinkEnergy, "J", "E0 = 8 sqrt(k L^2 m g l)"},
+        {"c0", "Wave speed c0", f.WaveSpeed, "m/s", "c0 = a sqrt(k L^2 / I), k = prestression / a"},
+        {"omega0", "Natural frequency \u03c90", f.NaturalFrequency, "rad/s", "omega0 = sqrt(m g l / I)"},
+        {"f0", "Natural frequency f0", f.NaturalFrequencyHz, "Hz", "f0 = omega0 / 2 pi"},
+        {"d", "Kink width d", f.KinkWidth, "m", "d = c0 / omega0"},
+        {"d_spacings", "Kink width d/a", f.KinkWidthSpacings, "spacings", "d / a"},
+        {"E0", "Kink rest energy E0", f.KinkEnergy, "J", "E0 = 8 sqrt(k L^2 m g l)"},
         {"band_bottom", "Small waves from", f.BandBottom, "rad/s", "omega0"},
         {"band_top", "Small waves up to", f.BandTop, "rad/s", "sqrt(omega0^2 + 4 k L^2 / I)"},
-        {"band_top_dt", "Fastest wave per step", f.BandTopTimesDt, "rad", "band top x dt"},
+        {"band_top_dt", "Band top \u00d7 dt", f.BandTopTimesDt, "rad", "band top x dt"},
     };
 }
 

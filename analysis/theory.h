@@ -38,7 +38,7 @@ ChainFigures CharacteristicFigures(const ChainParams& params);
 // window with its formula on hover.
 struct FigureLine {
     std::string Name;    // machine-readable name, e.g. "c0"
-    std::string Label;   // what it is, in words
+    std::string Label;   // what it is, in words and its symbol (UTF-8)
     double Value = 0;
     std::string Unit;    // "m/s"; "1" for a pure number
     std::string Formula; // how it is formed from the parameters

@@ -27,15 +27,36 @@ QList<QPointF> Points(const BoundedSeries& series)
     return points;
 }
 
-// The axis spans [low, high] with a little room, or [-1, 1] around a single value.
+// Round steps (1, 2 or 5 times a power of ten) for about five ticks over span.
+double TickStep(double span)
+{
+    const double raw = span / 5;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double factor : {1.0, 2.0, 5.0})
+        if (factor * power >= raw)
+            return factor * power;
+    return 10 * power;
+}
+
+// The axis spans [low, high] exactly, ticked at round values.
+void Range(QValueAxis* axis, double low, double high)
+{
+    axis->setRange(low, high);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(TickStep(high - low));
+}
+
+// The axis spans [low, high] with a little room, or some room around a single
+// value; [0, 1] without values.
 void Span(QValueAxis* axis, double low, double high)
 {
     if (!(std::isfinite(low) && std::isfinite(high)) || low > high) {
-        axis->setRange(0, 1);
+        Range(axis, 0, 1);
         return;
     }
     const double room = high > low ? 0.05 * (high - low) : std::max(1e-12, 0.05 * std::abs(high));
-    axis->setRange(low - room, high + room);
+    Range(axis, low - room, high + room);
 }
 
 } // namespace
@@ -62,7 +83,7 @@ EnergyCharts::EnergyCharts(QWidget* parent) : QWidget(parent)
 {
     energies = MakePlot(QStringLiteral("Energies of the row"), QStringLiteral("energy (J)"));
     drift = MakePlot(QStringLiteral("Relative change of the total since the drive ended"),
-                     QStringLiteral("(E - E end) / E end"));
+                     QStringLiteral("\u0394E / E"));
     for (int i = 0; i < 5; ++i) {
         series[i] = new QLineSeries;
         series[i]->setName(QString::fromLatin1(SeriesNames[i]));
@@ -106,9 +127,9 @@ void EnergyCharts::Show(const EnergyHistory& history)
         }
     }
     const auto& total = history.Total().Points();
-    const double end = total.empty() ? 1 : std::max(total.back().Time, 1e-9);
-    energies.time->setRange(0, end);
-    drift.time->setRange(0, end);
+    const double end = total.empty() ? 1 : std::max(total.back().Time, 1e-3);
+    for (QValueAxis* axis : {energies.time, drift.time})
+        Range(axis, 0, end);
     Span(energies.value, std::min(energyLow, 0.0), energyHigh);
     Span(drift.value, driftLow, driftHigh);
 }

@@ -23,7 +23,7 @@ FiguresPanel::FiguresPanel(QWidget* parent) : QGroupBox(QStringLiteral("Characte
     for (const FigureLine& line : Layout()) {
         const QString tip = QString::fromStdString(line.Formula) + QStringLiteral("  [") +
                             QString::fromStdString(line.Unit) + QStringLiteral("]");
-        auto* label = new QLabel(QString::fromStdString(line.Label + " " + line.Name), this);
+        auto* label = new QLabel(QString::fromStdString(line.Label), this);
         auto* value = new QLabel(QStringLiteral("-"), this);
         auto* unit = new QLabel(QString::fromStdString(line.Unit), this);
         value->setObjectName(QString::fromStdString(line.Name));

@@ -20,6 +20,9 @@ constexpr int TopMargin = 16;
 constexpr int BottomMargin = 38;
 constexpr int BarWidth = 14;
 
+// Simulated seconds the map's height stands for at least.
+constexpr double MinimumSpan = 12;
+
 const QColor FrontColour(255, 215, 0);
 
 // Round steps (1, 2 or 5 times a power of ten) for about count ticks over span.
@@ -118,7 +121,12 @@ void SpaceTimeView::paintEvent(QPaintEvent*)
     const std::int32_t capacity = map->Capacity();
     const std::int64_t newest = map->NewestSlot();
     const std::int64_t oldest = map->OldestSlot();
-    const double perSlot = static_cast<double>(area.height()) / capacity;
+    const double slot = map->SlotDuration();
+    // The height stands for the time held, at least MinimumSpan, so that a
+    // young run fills the map and an old one scrolls.
+    const std::int64_t shown =
+        std::max<std::int64_t>(map->Lines(), std::min<std::int64_t>(capacity, std::llround(MinimumSpan / slot)));
+    const double perSlot = static_cast<double>(area.height()) / static_cast<double>(shown);
 
     // The ring in place, in at most two pieces of consecutive lines; each is
     // drawn flipped so that later slots stand higher.
@@ -157,9 +165,8 @@ void SpaceTimeView::paintEvent(QPaintEvent*)
     }
 
     // Time axis: slot s at the middle of its band.
-    const double slot = map->SlotDuration();
     const double newestTime = newest * slot;
-    const double span = capacity * slot;
+    const double span = shown * slot;
     const double tStep = TickStep(span, 8);
     for (double t = std::ceil((newestTime - span) / tStep) * tStep; t <= newestTime + 1e-9; t += tStep) {
         if (t < 0)

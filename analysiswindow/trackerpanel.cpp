@@ -48,7 +48,7 @@ void TrackerPanel::Clear()
 
 void TrackerPanel::Show(const KinkReading& reading, const std::optional<ChainFigures>& figures, double energy)
 {
-    charge->setText(QString::asprintf("%+d", reading.NetCharge));
+    charge->setText(reading.NetCharge == 0 ? QStringLiteral("0") : QString::asprintf("%+d", reading.NetCharge));
     crossings->setText(QString::number(reading.Crossings));
     leading->setText(!reading.Charge       ? QStringLiteral("none")
                      : *reading.Charge > 0 ? QStringLiteral("kink (+1)")

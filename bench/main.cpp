@@ -1,3 +1,4 @@
+#include "analysis_cases.h"
 #include "draw_cases.h"
 #include "model_cases.h"
 #include "summary.h"
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
         return 1;
     RegisterModelCases();
     const DrawingWindow window(argc, argv);
+    RegisterAnalysisCases();
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

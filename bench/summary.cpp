@@ -43,17 +43,20 @@ void SummaryReporter::Finalize()
     if (repetitions > 1)
         out << "\nMedians of " << repetitions << " repetitions:";
     char line[160];
-    std::snprintf(line, sizeof line, "\n%-32s %12s %8s %8s %12s\n", "Case", "ns/pendulum", "x bound", "x step",
-                  "% of 100 ms");
+    std::snprintf(line, sizeof line, "\n%-32s %12s %8s %8s %12s %10s\n", "Case", "ns/pendulum", "x bound", "x step",
+                  "% of 100 ms", "% of tick");
     out << line;
     for (const Row& row : rows) {
         std::snprintf(line, sizeof line, "%-32s", row.name.c_str());
         out << line << Column(row.counters, "ns_per_pendulum", 13, 1) << Column(row.counters, "x_bound", 9, 3)
-            << Column(row.counters, "x_step", 9, 3) << Column(row.counters, "pct_interval", 13, 1) << '\n';
+            << Column(row.counters, "x_step", 9, 3) << Column(row.counters, "pct_interval", 13, 1)
+            << Column(row.counters, "pct_tick", 11, 3) << '\n';
     }
     out << "\nns/pendulum: per pendulum and step (SineBound, StepRK, Tick, WindowTick), evaluation (Accel),\n"
-           "             scan (FindFront) or drawing (DrawChain).\n"
+           "             scan (FindFront), drawing (DrawChain) or analysis update (Analysis...).\n"
            "x bound: time / the time of the same sines alone; x step: FindFront / the step before it.\n"
            "% of 100 ms: one tick (Tick: its 300 steps; WindowTick: those and the redraw) or one redraw\n"
-           "             (DrawChain), against the window's timer interval.\n";
+           "             (DrawChain), against the window's timer interval.\n"
+           "% of tick: the analysis window's update after a tick (AnalysisPaint: and its repaint) against\n"
+           "             the tick's 300 steps.\n";
 }

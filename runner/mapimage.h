@@ -25,7 +25,6 @@ public:
     void AddLine(std::span<const long double> angles);
 
     std::int64_t Lines() const;
-    std::int32_t Columns() const { return binning.Columns(); }
 
     // Writes the map to file as an 8-bit palette PNG; throws MapError.
     void Save(const std::string& file) const;

@@ -128,6 +128,8 @@ TEST(KinkTracker, FitsTheSpeedOfAMovingKinkWithin1Percent)
     EXPECT_EQ(r.Charge, 1);
     EXPECT_EQ(r.NetCharge, 1);
     EXPECT_EQ(r.Crossings, 1u);
+    ASSERT_EQ(tracker.Crossings().size(), 1u);
+    EXPECT_NEAR(tracker.Crossings()[0].Position * spacing, *r.Position, 1e-12);
 }
 
 TEST(KinkTracker, GivesNoSpeedUntilItsSamplesSpanHalfTheWindow)

@@ -6,6 +6,7 @@
 #include "energycharts.h"
 #include "figurespanel.h"
 #include "recordingwindow.h"
+#include "spacetimeview.h"
 #include "trackerpanel.h"
 #include "windowsnapshot.h"
 
@@ -105,6 +106,23 @@ private slots:
             return d(0) + d(8) + d(16) < 60;
         };
         QVERIFY(std::any_of(line.begin(), line.end(), near));
+
+        // And the map on screen shows both the kink and the row at rest (left
+        // of the colour bar, which shows every colour).
+        window->resize(1060, 900);
+        const QImage shot = window->findChild<SpaceTimeView*>()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        bool kinkShown = false;
+        bool restShown = false;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width() - 100; ++x) {
+                const std::uint32_t p = shot.pixel(x, y) | 0xff000000u;
+                const auto& palette = CyclicPalette();
+                kinkShown = kinkShown || (near(p) && std::find(palette.begin(), palette.end(), p) != palette.end());
+                restShown = restShown || p == CyclicPalette()[0];
+            }
+        }
+        QVERIFY(kinkShown);
+        QVERIFY(restShown);
     }
 
     void opensOnTheRowThereIs()
