@@ -17,10 +17,11 @@
 
 namespace {
 
-// Sixteen runs of half a second or so each: the default row, 100 ticks, at
-// sixteen angular velocities. Long enough that starting the program and a
-// process per run weigh little against the runs.
-const std::vector<std::string> SweepOfSixteen = {"--ticks", "100", "--sweep", "angular-velocity=0.5:8:16"};
+// Sixteen runs of about half a second each: the default row for 200 ticks,
+// at sixteen frictions. The drive lasts past the 6 s of each, so that every
+// run costs the same and no single long run is left alone at the end; and
+// starting the program and a process per run weighs little against them.
+const std::vector<std::string> SweepOfSixteen = {"--ticks", "200", "--sweep", "friction=0:0.15:16"};
 
 // Runs soliton-run with args and jobs jobs, its rows thrown away; false when
 // it could not be started or did not end with status 0.
