@@ -13,6 +13,10 @@ namespace {
 // no meaning for a summary's one row per run.
 constexpr std::string_view CourseOptions[] = {"--every", "--runs", "--state", "--kinks", "--map", "--theory"};
 
+// The most runs a study keeps going at once, each a process: more would
+// only crowd the machine.
+constexpr std::int64_t MaxJobs = 1024;
+
 // The options that only make sense with --sweep.
 constexpr std::string_view SweepCompanions[] = {"--jobs", "--part", "--resume", "--plot", "--plot-y"};
 
@@ -55,6 +59,9 @@ private:
             study.Sweeps.push_back(ParseSweep(Value()));
         } else if (name == "--jobs") {
             study.Jobs = Count(Value());
+            if (*study.Jobs > MaxJobs)
+                throw OptionError("--jobs: " + std::to_string(*study.Jobs) + " processes at once is more than the " +
+                                  std::to_string(MaxJobs) + " a study may start");
         } else if (name == "--part") {
             study.Share = ParsePart(Value());
         } else if (name == "--resume") {

@@ -291,6 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
     BadCompanions, StudyRefusal,
     testing::Values(
         RefusalCase{"NoJobs", Ticks({"--sweep", "mass=1", "--jobs", "0"}), "--jobs: '0' is below"},
+        RefusalCase{"TooManyJobs", Ticks({"--sweep", "mass=1", "--jobs", "5000"}), "more than the 1024"},
         RefusalCase{"JobsWithoutSweep", Ticks({"--summary", "--jobs", "2"}), "--jobs needs --sweep"},
         RefusalCase{"PartBeyondItsShares", Ticks({"--sweep", "mass=1", "--part", "3/2"}), "--part '3/2'"},
         RefusalCase{"PlotNotPng", Ticks({"--sweep", "mass=1", "--plot", "out.jpg"}), "does not name a .png"},
