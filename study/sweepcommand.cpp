@@ -17,6 +17,7 @@
 #include <cstring>
 #include <optional>
 #include <set>
+#include <stdexcept>
 
 #include <sched.h>
 #include <sys/wait.h>
@@ -101,8 +102,18 @@ int SweepCommand::Run()
         JobPool pool;
         std::size_t next = 0;
         while (!pool.Interrupted() && (next < sets.size() || pool.Running() > 0)) {
-            while (next < sets.size() && static_cast<std::int64_t>(pool.Running()) < jobs)
-                Start(pool, sets[next++]);
+            try {
+                while (next < sets.size() && static_cast<std::int64_t>(pool.Running()) < jobs)
+                    Start(pool, sets[next++]);
+            } catch (const std::runtime_error&) {
+                // No more processes: what has finished is kept, as when
+                // interrupted, before the failure is reported.
+                pool.EndAll();
+                if (progress)
+                    progress->Clear();
+                ordered.WriteHeld();
+                throw;
+            }
             for (const JobOutcome& outcome : pool.Wait()) {
                 bool fault = false;
                 std::string row = OutcomeRow(outcome, SetRunOptions(args, grid, outcome.Set).Params, exact, fault);
