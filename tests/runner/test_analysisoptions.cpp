@@ -49,6 +49,15 @@ std::optional<double> Field(const std::string& text)
     return static_cast<double>(std::strtold(text.c_str(), nullptr));
 }
 
+TEST(AnalysisHelp, NamesTheOptionsAndTheKinkColumns)
+{
+    const Finished done = RunSoliton({"--help"});
+    ASSERT_EQ(done.Status, 0);
+    for (const char* said : {"--theory ", "--kinks ", "--map FILE", "kink_position (m)", "kink_speed (m/s)", "charge",
+                             "100000 rows"})
+        EXPECT_NE(done.Out.find(said), std::string::npos) << said;
+}
+
 TEST(Theory, PrintsEveryFigureOfTheChainGivenAsNameValueUnit)
 {
     const Finished done = RunSoliton({"--theory", "--spacing", "0.1", "--prestression", "10", "--arm-length", "0.5",
