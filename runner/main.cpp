@@ -4,6 +4,7 @@
 #include "options.h"
 #include "progress.h"
 #include "runloop.h"
+#include "studycommand.h"
 #include "theoryoutput.h"
 
 #include <cstdio>
@@ -78,14 +79,17 @@ int Theory(const ChainParams& params)
 
 int main(int argc, char** argv)
 {
+    const std::span<const char* const> args(argv + 1, static_cast<std::size_t>(argc - 1));
+    if (const std::optional<int> status = RunStudyCommand(args))
+        return *status;
     CommandLine line;
     try {
-        line = ParseCommandLine(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1)));
+        line = ParseCommandLine(args);
     } catch (const OptionError& e) {
         return Report(ExitUsage, e.what());
     }
     if (line.Help) {
-        std::fputs(HelpText().c_str(), stdout);
+        std::fputs((HelpText() + StudyHelpText()).c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : Report(ExitFault, "Cannot write the help text");
     }
     if (line.Theory)

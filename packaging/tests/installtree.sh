@@ -53,11 +53,12 @@ grep -q '^Usage: soliton-run' "$root/help.txt" || fail "soliton-run --help print
 zcat "$manual" | LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z 2>"$root/groff.txt"
 [ ! -s "$root/groff.txt" ] || { cat "$root/groff.txt" >&2; fail "the manual page has markup faults"; }
 
-# The options each text lists, one entry each: --help's lines that begin with
-# an option, the page's .TP entries (where a minus is written \-).
-grep -Eo '^ +--[a-z][a-z-]*' "$root/help.txt" | tr -d ' ' | sort >"$root/help-options.txt"
+# The options each text lists, each once: --help's lines that begin with an
+# option after two blanks (deeper lines continue a description), the page's
+# .TP entries (where a minus is written \-).
+grep -Eo '^  --[a-z][a-z-]*' "$root/help.txt" | tr -d ' ' | sort -u >"$root/help-options.txt"
 zcat "$manual" | awk 'previous == ".TP" && /^\.BI? \\-\\-/ { print $2 } { previous = $0 }' |
-    sed 's/\\-/-/g' | sort >"$root/manual-options.txt"
+    sed 's/\\-/-/g' | sort -u >"$root/manual-options.txt"
 [ -s "$root/help-options.txt" ] || fail "soliton-run --help lists no options"
 diff "$root/help-options.txt" "$root/manual-options.txt" >&2 ||
     fail "soliton-run --help (<) and its manual page (>) list different options"

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "grid.h"
+#include "options.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The runner's options that args, soliton-run's arguments less the study's,
+// give. Throws OptionError.
+RunOptions ParseRunnerArgs(const std::vector<std::string>& args);
+
+// The runner's options of one set of grid: args, then --NAME=value for each
+// sweep, which overrides the option's value in args. Throws OptionError.
+RunOptions SetRunOptions(const std::vector<std::string>& args, const Grid& grid, std::int64_t set);
+
+// Checks every value of every sweep of grid as the runner and the model would
+// take it, each with the other parameters as args give them: the runner's
+// check of the option's text, then the model's refusal of the chain (a count
+// below 2 or beyond the memory, a zero spacing). Throws OptionError naming the
+// sweep and the value. A refusal that needs two swept values together shows
+// only in that set's row.
+void CheckSweepValues(const std::vector<std::string>& args, const Grid& grid);

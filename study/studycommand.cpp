@@ -1,0 +1,76 @@
+#include "studycommand.h"
+
+#include "csvwriter.h"
+#include "merge.h"
+#include "report.h"
+#include "runloop.h"
+#include "setoptions.h"
+#include "studyoptions.h"
+#include "summary.h"
+#include "summaryfile.h"
+#include "summaryrun.h"
+#include "sweepcommand.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// --merge: the outputs at paths written as one.
+int Merge(const std::vector<std::string>& paths)
+{
+    try {
+        MergeSummaries(paths, stdout);
+    } catch (const SummaryFileError& e) {
+        return Report(ExitUsage, e.what());
+    } catch (const OutputError& e) {
+        return Report(ExitFault, e.what());
+    }
+    return 0;
+}
+
+// --summary alone: one run in this process, its row on standard output.
+int RunOne(const std::vector<std::string>& args)
+{
+    const RunOptions options = ParseRunnerArgs(args);
+    Summary summary;
+    try {
+        summary = RunSummary(options);
+    } catch (const ChainRefused& e) {
+        return Report(ExitUsage, e.what());
+    }
+    std::printf("%s\n%s\n", SummaryHeader().c_str(), SummaryRow(summary, options.Exact).c_str());
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        return Report(ExitFault, std::string("Cannot write the output: ") + std::strerror(errno));
+    return summary.Ended == "ok" ? 0 : Report(ExitFault, summary.Ended);
+}
+
+} // namespace
+
+std::optional<int> RunStudyCommand(std::span<const char* const> args)
+{
+    try {
+        const StudyOptions study = SplitStudyOptions(args);
+        if (study.Help) {
+            std::fputs((HelpText() + StudyHelpText()).c_str(), stdout);
+            return std::fflush(stdout) == 0 ? 0 : Report(ExitFault, "Cannot write the help text");
+        }
+        if (!study.Any)
+            return std::nullopt;
+        if (!study.Merge.empty())
+            return Merge(study.Merge);
+        if (study.Sweeps.empty())
+            return RunOne(study.RunnerArgs);
+        SweepCommand sweep(study);
+        return sweep.Run();
+    } catch (const OptionError& e) {
+        return Report(ExitUsage, e.what());
+    } catch (const SummaryFileError& e) {
+        return Report(ExitUsage, e.what());
+    } catch (const OutputError& e) {
+        return Report(ExitFault, e.what());
+    } catch (const std::runtime_error& e) {
+        return Report(ExitFault, e.what());
+    }
+}

@@ -1,0 +1,82 @@
+#include "summary.h"
+
+#include "parameters.h"
+
+#include <array>
+#include <cstdio>
+
+namespace {
+
+constexpr std::array<SummaryColumn, 9> Columns = {{
+    {"drive-end", "s", "simulated time the drive of the first pendulum ended"},
+    {"release-energy", "J", "total energy just after the drive ended"},
+    {"kink-speed", "m/s", "speed of the leading kink, fitted over the last 0.5 s"},
+    {"speed-over-c0", "", "kink-speed as a fraction of the wave speed c0"},
+    {"far-end-time", "s", "simulated time the leading kink first reached the far end"},
+    {"final-energy", "J", "total energy at the last tick or step computed"},
+    {"net-charge", "", "kinks less antikinks in the row at the end"},
+    {"end-time", "s", "simulated time the run stopped at"},
+    {"ended", "", "ok, or what stopped the run"},
+}};
+
+std::string Number(const std::optional<long double>& value, bool exact)
+{
+    if (!value)
+        return "";
+    char text[64];
+    std::snprintf(text, sizeof text, exact ? "%La" : "%.21Lg", *value);
+    return text;
+}
+
+} // namespace
+
+std::span<const SummaryColumn> SummaryColumns()
+{
+    return Columns;
+}
+
+std::string SummaryHeader()
+{
+    std::string header;
+    for (const StudyParameter& parameter : StudyParameters())
+        header += std::string(parameter.Name) + ",";
+    header += "max-angle-mode";
+    for (const SummaryColumn& column : Columns)
+        header += "," + std::string(column.Name);
+    return header;
+}
+
+std::string ParameterFields(const ChainParams& params)
+{
+    std::string fields;
+    for (const StudyParameter& parameter : StudyParameters())
+        fields += ShortestText(ParameterValue(parameter, params)) + ",";
+    fields += params.UseMaxAngle ? "1" : "0";
+    return fields;
+}
+
+std::string SummaryRow(const Summary& summary, bool exact)
+{
+    std::string row = ParameterFields(summary.Params);
+    for (const std::optional<long double>& figure :
+         {summary.DriveEnd, summary.ReleaseEnergy, summary.KinkSpeed, summary.SpeedOverC0, summary.FarEndTime,
+          summary.FinalEnergy})
+        row += "," + Number(figure, exact);
+    row += "," + (summary.NetCharge ? std::to_string(*summary.NetCharge) : std::string());
+    row += "," + Number(summary.EndTime, exact);
+    row += "," + CsvText(summary.Ended);
+    return row;
+}
+
+std::string CsvText(std::string_view text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos)
+        return std::string(text);
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A study's output that cannot be read back: the message names the file, the
+// line and what is wrong with it.
+class SummaryFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A row of a study's output.
+struct SetRow {
+    std::int64_t Set = 0; // its first field
+    std::string Line;     // the whole row, without its line break
+};
+
+// A study's output read back: a header whose first column is "set", and rows.
+struct SummaryFile {
+    std::string Header;
+    std::vector<SetRow> Rows; // as they stand in the file
+};
+
+// The fields of one CSV line; a field may be quoted ("a, ""b""").
+// Throws std::invalid_argument for a quote left open or text after one.
+std::vector<std::string> CsvFields(std::string_view line);
+
+// Reads the output of a study from path. Every row must have the header's
+// width and a set index from 1 to MaxSets, and the file must end with a line
+// break (an output cut off mid-row is refused, not half read). Throws
+// SummaryFileError.
+SummaryFile ReadSummaryFile(const std::string& path);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "process.h"
+
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+// soliton-run started in the background, its standard output read as it
+// comes, so that a test can act on what it has written so far.
+class LiveRun {
+public:
+    explicit LiveRun(const std::vector<std::string>& args);
+    // Kills the process if it is still running.
+    ~LiveRun();
+    LiveRun(const LiveRun&) = delete;
+    LiveRun& operator=(const LiveRun&) = delete;
+
+    // Reads standard output until it holds lines complete lines; false when
+    // it ends first.
+    bool ReadLines(std::size_t lines);
+
+    void Signal(int signal);
+
+    // Reads both outputs to their ends and waits for the process.
+    Finished Finish();
+
+private:
+    pid_t pid = -1;
+    int outFd = -1;
+    int errFd = -1;
+    std::string out;
+};

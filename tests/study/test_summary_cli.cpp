@@ -1,0 +1,168 @@
+// soliton-run --summary: one row that agrees with the course the same run
+// writes, column by column.
+
+#include "csvtable.h"
+#include "process.h"
+#include "summary.h"
+#include "summaryfile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The summary's one row, by column.
+std::map<std::string, std::string> SummaryOf(const Finished& done)
+{
+    const std::size_t headerEnd = done.Out.find('\n');
+    EXPECT_EQ(done.Out.substr(0, headerEnd), SummaryHeader());
+    const std::string row = done.Out.substr(headerEnd + 1);
+    EXPECT_TRUE(row.ends_with("\n") && row.find('\n') == row.size() - 1) << "one row: " << done.Out;
+    const std::vector<std::string> names = CsvFields(SummaryHeader());
+    const std::vector<std::string> fields = CsvFields(row.substr(0, row.size() - 1));
+    EXPECT_EQ(fields.size(), names.size());
+    std::map<std::string, std::string> columns;
+    for (std::size_t i = 0; i < std::min(names.size(), fields.size()); ++i)
+        columns[names[i]] = fields[i];
+    return columns;
+}
+
+long double Value(const std::string& field)
+{
+    EXPECT_FALSE(field.empty());
+    return std::strtold(field.c_str(), nullptr);
+}
+
+struct CourseCase {
+    const char* Name;
+    std::vector<std::string> Args; // a run whose drive ends well before its end
+    bool ReachesTheEnd;            // a kink gets to the far end of the six pendulums
+};
+
+class SummaryOfACourse : public testing::TestWithParam<CourseCase> {};
+
+TEST_P(SummaryOfACourse, AgreesWithTheCourseBitForBit)
+{
+    std::vector<std::string> args = GetParam().Args;
+    args.insert(args.end(), {"--pendulums", "6", "--exact"});
+    const Finished course = RunSoliton(args);
+    ASSERT_EQ(course.Status, 0) << course.Err;
+    args.push_back("--summary");
+    const Finished summed = RunSoliton(args);
+    ASSERT_EQ(summed.Status, 0) << summed.Err;
+    EXPECT_EQ(summed.Err, "");
+
+    const CsvTable table = ReadCsv(course.Out);
+    const std::vector<long double>& last = table.Rows.back();
+    std::map<std::string, std::string> summary = SummaryOf(summed);
+    EXPECT_EQ(summary["pendulums"], "6");
+    EXPECT_EQ(summary["ended"], "ok");
+    EXPECT_TRUE(SameBits(Value(summary["final-energy"]), last[8])) << summary["final-energy"];
+    EXPECT_TRUE(SameBits(Value(summary["end-time"]), last[2])) << summary["end-time"];
+
+    // The drive ended after the last row that was driven, by the next row.
+    std::size_t released = 0;
+    while (released < table.Rows.size() && table.Rows[released][3] == 1)
+        ++released;
+    ASSERT_GT(released, 0u);
+    ASSERT_LT(released, table.Rows.size());
+    const long double driveEnd = Value(summary["drive-end"]);
+    EXPECT_GT(driveEnd, table.Rows[released - 1][2]);
+    EXPECT_LE(driveEnd, table.Rows[released][2]);
+    EXPECT_GT(Value(summary["release-energy"]), 0);
+    EXPECT_EQ(summary["far-end-time"].empty(), !GetParam().ReachesTheEnd) << summary["far-end-time"];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, SummaryOfACourse,
+    testing::Values(CourseCase{"Ticks", {"--ticks", "12", "--angular-velocity", "25"}, true},
+                    CourseCase{"Steps", {"--steps", "40", "--angular-velocity", "2000"}, false},
+                    CourseCase{"MaxAngle",
+                               {"--ticks", "6", "--max-angle-mode", "--max-angle", "1", "--angular-velocity", "25"},
+                               false}),
+    [](const testing::TestParamInfo<CourseCase>& info) { return info.param.Name; });
+
+// The fields of a course's rows, header first.
+std::vector<std::vector<std::string>> Rows(const std::string& text)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = text.find('\n', start);
+        rows.push_back(CsvFields(text.substr(start, end - start)));
+        start = end + 1;
+    }
+    return rows;
+}
+
+TEST(SummaryOfAKink, IsTheTrackersReadingAtTheEnd)
+{
+    // The default row driven at 3 rad/s, over 3.6 s: the kink reaches the
+    // free end and comes back.
+    const Finished course = RunSoliton({"--ticks", "120", "--angular-velocity", "3", "--exact", "--kinks"});
+    const Finished theory = RunSoliton({"--theory"});
+    const Finished summed = RunSoliton({"--ticks", "120", "--angular-velocity", "3", "--exact", "--summary"});
+    ASSERT_EQ(course.Status, 0) << course.Err;
+    ASSERT_EQ(theory.Status, 0) << theory.Err;
+    ASSERT_EQ(summed.Status, 0) << summed.Err;
+    std::map<std::string, std::string> summary = SummaryOf(summed);
+
+    const std::vector<std::vector<std::string>> rows = Rows(course.Out);
+    const std::vector<std::string>& header = rows.front();
+    const auto column = [&](const char* name) {
+        return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+    };
+    const std::vector<std::string>& last = rows.back();
+    EXPECT_EQ(Value(summary["kink-speed"]), Value(last[column("kink_speed")]));
+    EXPECT_EQ(summary["net-charge"], last[column("charge")]);
+    EXPECT_EQ(summary["net-charge"], "-1") << "the kink came back from the free end as an antikink";
+
+    const std::string c0Line = theory.Out.substr(theory.Out.find("\nc0,") + 1);
+    const long double c0 = std::strtold(CsvFields(c0Line.substr(0, c0Line.find('\n')))[1].c_str(), nullptr);
+    EXPECT_NEAR(static_cast<double>(Value(summary["speed-over-c0"])),
+                static_cast<double>(Value(summary["kink-speed"]) / c0), 1e-15);
+
+    // It reached the far end after the release and before it was seen back.
+    const long double farEnd = Value(summary["far-end-time"]);
+    EXPECT_GT(farEnd, Value(summary["drive-end"]));
+    bool backAsAntikink = false;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const long double time = Value(rows[i][column("time")]);
+        const std::string& charge = rows[i][column("charge")];
+        if (time < farEnd) {
+            EXPECT_NE(charge, "-1") << "no antikink before the kink got to the end, at " << rows[i][column("time")];
+        }
+        backAsAntikink = backAsAntikink || (time > farEnd && charge == "-1");
+    }
+    EXPECT_TRUE(backAsAntikink);
+}
+
+TEST(SummaryOfAFault, HasTheFiguresReachedAndTheFault)
+{
+    const Finished done = RunSoliton({"--summary", "--ticks", "3", "--pendulums", "4", "--mass", "1e4900"});
+    EXPECT_EQ(done.Status, 1);
+    EXPECT_EQ(done.Err, "soliton-run: Floating point overflow in tick 1\n");
+    std::map<std::string, std::string> summary = SummaryOf(done);
+    EXPECT_EQ(summary["mass"], "1e+4900");
+    EXPECT_EQ(summary["ended"], "Floating point overflow in tick 1");
+    EXPECT_NE(summary["final-energy"], "") << "the energy after the reset was formed";
+    EXPECT_NEAR(static_cast<double>(Value(summary["end-time"])), 0.03, 1e-12) << "the end of tick 1";
+}
+
+TEST(SummaryHelp, DocumentsEveryColumn)
+{
+    const Finished done = RunSoliton({"--help"});
+    ASSERT_EQ(done.Status, 0);
+    for (const std::string& column : CsvFields(SummaryHeader()))
+        EXPECT_NE(done.Out.find(column), std::string::npos) << column;
+    for (const SummaryColumn& column : SummaryColumns())
+        EXPECT_NE(done.Out.find("  " + std::string(column.Name) + " "), std::string::npos) << column.Name;
+    for (const char* option : {"--summary", "--sweep", "--jobs", "--part", "--resume", "--merge", "--plot", "--plot-y"})
+        EXPECT_NE(done.Out.find(std::string(option) + " "), std::string::npos) << option;
+}
+
+} // namespace

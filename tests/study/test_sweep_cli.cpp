@@ -1,0 +1,313 @@
+// soliton-run --sweep as a user runs it: rows that do not depend on how the
+// sets are shared out, faults kept to their rows, interruption and resumption,
+// merged shares, and the specifications it refuses.
+
+#include "liverun.h"
+#include "process.h"
+#include "summaryfile.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Six sets of tiny runs: angular-velocity 1, 2, 3, each with friction 0 and 0.2.
+const std::vector<std::string> SixSets = {"--ticks",  "2",     "--pendulums", "5",   "--exact",
+                                          "--sweep",  "angular-velocity=1:3:3", "--sweep", "friction=0,0.2"};
+
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more)
+{
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The set of each row, after the header.
+std::vector<std::int64_t> SetsOf(const std::string& text)
+{
+    std::vector<std::int64_t> sets;
+    const std::vector<std::string> lines = Lines(text);
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        sets.push_back(std::stoll(lines[i].substr(0, lines[i].find(','))));
+    return sets;
+}
+
+// A row without its set, which is what the same run's --summary writes.
+std::string WithoutSet(const std::string& row)
+{
+    return row.substr(row.find(',') + 1);
+}
+
+std::string TempPath(const std::string& name)
+{
+    return testing::TempDir() + "study_sweep_" + name;
+}
+
+std::string Saved(const std::string& name, const std::string& text)
+{
+    const std::string path = TempPath(name);
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+class Sweep : public testing::Test {
+protected:
+    // The whole sweep of SixSets, run once for every test of the suite.
+    static const Finished& Whole()
+    {
+        static const Finished whole = RunSoliton(With(SixSets, {"--jobs", "1"}));
+        return whole;
+    }
+};
+
+TEST_F(Sweep, RowsAreEachSetsOwnSummaryWhateverTheJobs)
+{
+    ASSERT_EQ(Whole().Status, 0) << Whole().Err;
+    EXPECT_EQ(Whole().Err, "");
+    EXPECT_EQ(SetsOf(Whole().Out), (std::vector<std::int64_t>{1, 2, 3, 4, 5, 6}));
+    for (const char* jobs : {"2", "3", "6"}) {
+        const Finished done = RunSoliton(With(SixSets, {"--jobs", jobs}));
+        EXPECT_EQ(done.Status, 0) << done.Err;
+        EXPECT_EQ(done.Out, Whole().Out) << jobs << " jobs";
+    }
+
+    const std::vector<std::string> rows = Lines(Whole().Out);
+    const char* velocities[] = {"1", "2", "3"};
+    const char* frictions[] = {"0", "0.2"};
+    for (std::size_t set = 1; set <= 6; ++set) {
+        const Finished alone = RunSoliton({"--summary", "--ticks", "2", "--pendulums", "5", "--exact",
+                                           "--angular-velocity", velocities[(set - 1) / 2], "--friction",
+                                           frictions[(set - 1) % 2]});
+        ASSERT_EQ(alone.Status, 0) << alone.Err;
+        EXPECT_EQ("set," + Lines(alone.Out)[0], rows[0]);
+        EXPECT_EQ(WithoutSet(rows[set]), Lines(alone.Out)[1]) << "set " << set;
+    }
+}
+
+TEST_F(Sweep, SharesTogetherAreTheWholeSweepEachSetOnce)
+{
+    ASSERT_EQ(Whole().Status, 0);
+    constexpr int K = 4;
+    std::vector<std::string> paths;
+    std::vector<std::int64_t> seen;
+    for (int i = 1; i <= K; ++i) {
+        const Finished share = RunSoliton(With(SixSets, {"--part", std::to_string(i) + "/" + std::to_string(K)}));
+        ASSERT_EQ(share.Status, 0) << share.Err;
+        std::vector<std::int64_t> expected;
+        for (std::int64_t set = i; set <= 6; set += K)
+            expected.push_back(set);
+        EXPECT_EQ(SetsOf(share.Out), expected) << "share " << i;
+        seen.insert(seen.end(), expected.begin(), expected.end());
+        paths.push_back(Saved("share" + std::to_string(i) + ".csv", share.Out));
+    }
+    std::vector<std::string> merge = {"--merge"};
+    merge.insert(merge.end(), paths.rbegin(), paths.rend());
+    const Finished merged = RunSoliton(merge);
+    ASSERT_EQ(merged.Status, 0) << merged.Err;
+    EXPECT_EQ(merged.Out, Whole().Out);
+}
+
+TEST_F(Sweep, AFaultingSetLeavesTheOthersRowsAsTheyAre)
+{
+    const std::vector<std::string> base = {"--ticks", "2", "--pendulums", "5", "--jobs", "2"};
+    const Finished faulty = RunSoliton(With(base, {"--sweep", "mass=0.5,1e4900,0.6"}));
+    const Finished sound = RunSoliton(With(base, {"--sweep", "mass=0.5,0.6"}));
+    EXPECT_EQ(faulty.Status, 1);
+    EXPECT_EQ(faulty.Err, "soliton-run: 1 of 3 runs did not end ok; their rows say why\n");
+    ASSERT_EQ(sound.Status, 0) << sound.Err;
+    const std::vector<std::string> rows = Lines(faulty.Out);
+    const std::vector<std::string> soundRows = Lines(sound.Out);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(WithoutSet(rows[1]), WithoutSet(soundRows[1]));
+    EXPECT_EQ(WithoutSet(rows[3]), WithoutSet(soundRows[2]));
+    EXPECT_TRUE(rows[2].starts_with("2,")) << rows[2];
+    EXPECT_TRUE(rows[2].ends_with(",Floating point overflow in tick 1")) << rows[2];
+}
+
+TEST_F(Sweep, ACombinationTheModelRefusesGetsTheRefusalInItsRow)
+{
+    // Each value alone is fine; together they overflow the band coupling.
+    const Finished done = RunSoliton({"--ticks", "1", "--pendulums", "4", "--sweep", "prestression=3.7,1e4000",
+                                      "--sweep", "spacing=0.05,1e-4000"});
+    EXPECT_EQ(done.Status, 1);
+    const SummaryFile file = ReadSummaryFile(Saved("refused.csv", done.Out));
+    ASSERT_EQ(file.Rows.size(), 4u);
+    EXPECT_TRUE(file.Rows[0].Line.ends_with(",ok")) << file.Rows[0].Line;
+    const std::vector<std::string> refused = CsvFields(file.Rows[3].Line);
+    EXPECT_EQ(refused.back(), "The band coupling, prestression / spacing, cannot be formed: Floating point overflow");
+    EXPECT_EQ(refused[refused.size() - 2], "") << "no end time for a run that never started";
+}
+
+TEST_F(Sweep, ResumeRunsExactlyTheSetsTheEarlierOutputLacks)
+{
+    ASSERT_EQ(Whole().Status, 0);
+    // An earlier output with sets 1, 4 and 5, as an interrupted sweep leaves.
+    const std::vector<std::string> rows = Lines(Whole().Out);
+    const std::string earlier = Saved("earlier.csv", rows[0] + "\n" + rows[1] + "\n" + rows[4] + "\n" + rows[5] + "\n");
+    const Finished rest = RunSoliton(With(SixSets, {"--resume", earlier}));
+    ASSERT_EQ(rest.Status, 0) << rest.Err;
+    EXPECT_EQ(SetsOf(rest.Out), (std::vector<std::int64_t>{2, 3, 6}));
+
+    const Finished merged = RunSoliton({"--merge", earlier, Saved("rest.csv", rest.Out)});
+    ASSERT_EQ(merged.Status, 0) << merged.Err;
+    EXPECT_EQ(merged.Out, Whole().Out);
+
+    const Finished nothingLeft = RunSoliton(With(SixSets, {"--resume", Saved("merged.csv", merged.Out)}));
+    ASSERT_EQ(nothingLeft.Status, 0) << nothingLeft.Err;
+    EXPECT_EQ(nothingLeft.Out, rows[0] + "\n");
+}
+
+TEST_F(Sweep, ResumeRefusesTheOutputOfAnotherSweep)
+{
+    ASSERT_EQ(Whole().Status, 0);
+    const std::string earlier = Saved("other.csv", Whole().Out);
+    for (const auto& [args, said] :
+         {std::pair{With(SixSets, {"--resume", earlier, "--friction", "0.1", "--sweep", "mass=1,2"}),
+                    std::string("set 1 differ from this sweep's")},
+          std::pair{std::vector<std::string>{"--ticks", "2", "--pendulums", "5", "--sweep", "friction=0,0.2",
+                                             "--resume", earlier},
+                    std::string("set 3 is not among the 2 sets")}}) {
+        const Finished done = RunSoliton(args);
+        EXPECT_EQ(done.Status, 2);
+        EXPECT_EQ(done.Out, "");
+        EXPECT_NE(done.Err.find(said), std::string::npos) << done.Err;
+    }
+}
+
+TEST_F(Sweep, InterruptedLeavesOnlyCompleteRows)
+{
+    // Twenty sets of a fifth of a second or so each: the signal comes long
+    // before the last.
+    LiveRun run({"--ticks", "20", "--pendulums", "30", "--jobs", "2", "--sweep", "angular-velocity=1:2:20"});
+    ASSERT_TRUE(run.ReadLines(2)) << "the header and the first row";
+    run.Signal(SIGTERM);
+    const Finished done = run.Finish();
+    EXPECT_EQ(done.Status, 128 + SIGTERM);
+    EXPECT_NE(done.Err.find("Interrupted"), std::string::npos) << done.Err;
+    ASSERT_TRUE(done.Out.ends_with("\n"));
+
+    const std::string path = Saved("interrupted.csv", done.Out);
+    const SummaryFile file = ReadSummaryFile(path); // refuses a row cut short
+    ASSERT_GE(file.Rows.size(), 1u);
+    ASSERT_LT(file.Rows.size(), 20u);
+    for (std::size_t i = 0; i < file.Rows.size(); ++i) {
+        EXPECT_TRUE(file.Rows[i].Line.ends_with(",ok")) << file.Rows[i].Line;
+        if (i > 0) {
+            EXPECT_GT(file.Rows[i].Set, file.Rows[i - 1].Set);
+        }
+    }
+    EXPECT_EQ(file.Rows.front().Set, 1);
+}
+
+// The first bytes of a PNG file at path, and its size.
+std::string PngStart(const std::string& path, std::size_t& size)
+{
+    std::ifstream png(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(png)), std::istreambuf_iterator<char>());
+    size = bytes.size();
+    return bytes.substr(0, 8);
+}
+
+TEST_F(Sweep, PlotsAColumnToAPngAgainFromAFinishedOutput)
+{
+    ASSERT_EQ(Whole().Status, 0);
+    const std::string fresh = TempPath("plot.png");
+    const std::string again = TempPath("plot-again.png");
+    std::remove(fresh.c_str());
+    std::remove(again.c_str());
+    const Finished done = RunSoliton(With(SixSets, {"--plot", fresh, "--plot-y", "final-energy"}));
+    ASSERT_EQ(done.Status, 0) << done.Err;
+    EXPECT_EQ(done.Out, Whole().Out);
+    EXPECT_EQ(done.Err, "");
+    const Finished redrawn =
+        RunSoliton(With(SixSets, {"--resume", Saved("finished.csv", Whole().Out), "--plot", again}));
+    ASSERT_EQ(redrawn.Status, 0) << redrawn.Err;
+    EXPECT_EQ(redrawn.Out, Lines(Whole().Out)[0] + "\n") << "nothing left to run";
+    for (const std::string& path : {fresh, again}) {
+        std::size_t size = 0;
+        EXPECT_EQ(PngStart(path, size), "\x89PNG\r\n\x1a\n") << path;
+        EXPECT_GT(size, 1000u) << path;
+    }
+}
+
+struct RefusalCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    std::string Said;
+};
+
+class StudyRefusal : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(StudyRefusal, ExitsWithTwoBeforeAnythingRuns)
+{
+    const RefusalCase& c = GetParam();
+    const Finished done = RunSoliton(c.Args);
+    EXPECT_EQ(done.Status, 2);
+    EXPECT_EQ(done.Out, "");
+    EXPECT_TRUE(done.Err.starts_with("soliton-run: ")) << done.Err;
+    EXPECT_EQ(done.Err.find('\n'), done.Err.size() - 1) << "one line: " << done.Err;
+    EXPECT_NE(done.Err.find(c.Said), std::string::npos) << "'" << c.Said << "' not in: " << done.Err;
+}
+
+std::vector<std::string> Ticks(const std::vector<std::string>& more)
+{
+    return With({"--ticks", "1", "--pendulums", "4"}, more);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadSweeps, StudyRefusal,
+    testing::Values(
+        RefusalCase{"UnknownParameter", Ticks({"--sweep", "speed=1,2"}), "there is no parameter 'speed'"},
+        RefusalCase{"CountBelowOne", Ticks({"--sweep", "friction=0:1:0"}), "COUNT must be from 1"},
+        RefusalCase{"RangeWithoutCount", Ticks({"--sweep", "friction=0:1"}), "needs its COUNT"},
+        RefusalCase{"NoValues", Ticks({"--sweep", "friction"}), "NAME=FROM:TO:COUNT"},
+        RefusalCase{"WordAmongValues", Ticks({"--sweep", "friction=0,abc"}), "'abc' is not a valid floating point"},
+        RefusalCase{"WordForCount", Ticks({"--sweep", "friction=0:1:x"}), "'x' is not a valid integer"},
+        RefusalCase{"FractionOfAPendulum", Ticks({"--sweep", "pendulums=4,2.5"}), "'2.5' is not a valid integer"},
+        RefusalCase{"RangeOfFractionalCounts", Ticks({"--sweep", "pendulums=2:5:3"}), "not all whole numbers"},
+        RefusalCase{"OnePendulum", Ticks({"--sweep", "pendulums=5,1"}), "pendulums=1: The number of pendulums must be at least 2"},
+        RefusalCase{"ZeroSpacing", Ticks({"--sweep", "spacing=0.05,0"}), "spacing=0: The band coupling"},
+        RefusalCase{"OverAMillionSets",
+                    Ticks({"--sweep", "mass=1:2:1000", "--sweep", "dt=1:2:1000", "--sweep", "friction=0,1"}),
+                    "more than 1000000 parameter sets"},
+        RefusalCase{"SweptTwice", Ticks({"--sweep", "mass=1", "--sweep", "mass=2"}), "mass is swept twice"},
+        RefusalCase{"NoLength", {"--sweep", "mass=1,2"}, "--ticks or --steps"}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.Name; });
+
+INSTANTIATE_TEST_SUITE_P(
+    BadCompanions, StudyRefusal,
+    testing::Values(
+        RefusalCase{"NoJobs", Ticks({"--sweep", "mass=1", "--jobs", "0"}), "--jobs: '0' is below"},
+        RefusalCase{"TooManyJobs", Ticks({"--sweep", "mass=1", "--jobs", "5000"}), "more than the 1024"},
+        RefusalCase{"JobsWithoutSweep", Ticks({"--summary", "--jobs", "2"}), "--jobs needs --sweep"},
+        RefusalCase{"PartBeyondItsShares", Ticks({"--sweep", "mass=1", "--part", "3/2"}), "--part '3/2'"},
+        RefusalCase{"PlotNotPng", Ticks({"--sweep", "mass=1", "--plot", "out.jpg"}), "does not name a .png"},
+        RefusalCase{"PlotInNoFolder", Ticks({"--sweep", "mass=1", "--plot", "/no/such/folder/p.png"}),
+                    "cannot write in /no/such/folder"},
+        RefusalCase{"PlotOfText", Ticks({"--sweep", "mass=1", "--plot", "p.png", "--plot-y", "ended"}),
+                    "'ended' is not a numeric column"},
+        RefusalCase{"PlotYWithoutPlot", Ticks({"--sweep", "mass=1", "--plot-y", "mass"}), "--plot-y needs --plot"},
+        RefusalCase{"ResumeFromNoFile", Ticks({"--sweep", "mass=1", "--resume", "/no/such/file.csv"}),
+                    "/no/such/file.csv: cannot be read"},
+        RefusalCase{"MergeWithOptions", {"--merge", "a.csv", "--ticks", "1"}, "--merge takes the files"},
+        RefusalCase{"MergeNothing", {"--merge"}, "--merge needs the files"},
+        RefusalCase{"SummaryOfStates", Ticks({"--summary", "--state"}), "--state has no meaning with --summary"},
+        RefusalCase{"SweepEvery", Ticks({"--sweep", "mass=1", "--every=2"}), "--every has no meaning"},
+        RefusalCase{"SweepMaps", Ticks({"--sweep", "mass=1", "--map", "m.png"}), "--map has no meaning"},
+        RefusalCase{"SummaryOfOnePendulum", {"--summary", "--ticks", "1", "--pendulums", "1"}, "at least 2, not 1"}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.Name; });
+
+} // namespace
