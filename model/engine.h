@@ -57,6 +57,12 @@ public:
     virtual long double Angle(std::int32_t i) const = 0;           // rad
     virtual long double AngularVelocity(std::int32_t i) const = 0; // rad/s
 
+    // Puts pendulum i at angle rad turning at angularVelocity rad/s: a state
+    // to start from or to study. Throws std::out_of_range for an i outside
+    // the row, and refuses (std::invalid_argument) a value the engine's
+    // arithmetic cannot hold; a refused call changes nothing.
+    virtual void SetPendulum(std::int32_t i, long double angle, long double angularVelocity) = 0;
+
     // The three energies of the row, J.
     virtual long double KineticEnergy() const = 0;
     virtual long double PotentialEnergy() const = 0;
@@ -65,5 +71,6 @@ public:
 
 // A new engine of the given precision, without a row. The extended engine
 // works on the process's one extended chain (Sol, K, FrontIndex), so that its
-// results are those of StepRK bit for bit.
+// results are those of StepRK bit for bit; each double engine has a row of
+// its own.
 std::unique_ptr<Engine> MakeEngine(Precision precision);

@@ -4,6 +4,9 @@
 #include "front.h"
 #include "step.h"
 
+#include <stdexcept>
+#include <string>
+
 void ExtendedEngine::Init(const ChainParams& params)
 {
     InitChain(params);
@@ -48,6 +51,14 @@ long double ExtendedEngine::Angle(std::int32_t i) const
 long double ExtendedEngine::AngularVelocity(std::int32_t i) const
 {
     return Sol.Omega[static_cast<std::size_t>(i)];
+}
+
+void ExtendedEngine::SetPendulum(std::int32_t i, long double angle, long double angularVelocity)
+{
+    if (i < 0 || i >= Sol.N)
+        throw std::out_of_range("There is no pendulum " + std::to_string(i) + " in a row of " + std::to_string(Sol.N));
+    Sol.Phi[static_cast<std::size_t>(i)] = angle;
+    Sol.Omega[static_cast<std::size_t>(i)] = angularVelocity;
 }
 
 long double ExtendedEngine::KineticEnergy() const

@@ -16,6 +16,7 @@ public:
     bool Driving() const override;
     long double Angle(std::int32_t i) const override;
     long double AngularVelocity(std::int32_t i) const override;
+    void SetPendulum(std::int32_t i, long double angle, long double angularVelocity) override;
     long double KineticEnergy() const override;
     long double PotentialEnergy() const override;
     long double SpringEnergy() const override;
