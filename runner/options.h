@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chain.h"
+#include "engine.h"
 
 #include <cstdint>
 #include <span>
@@ -29,6 +30,8 @@ struct RunOptions {
     std::int32_t Runs = 1;           // runs, each after a reset
     bool State = false;              // add every angle and angular velocity
     bool Exact = false;              // numbers as hexadecimal floats
+    Precision Arithmetic = Precision::Extended; // the engine that advances the chain
+    int Threads = 0;                 // threads a step is split over; 0: every core
 };
 
 struct CommandLine {

@@ -1,12 +1,13 @@
 #include "runloop.h"
 
-#include "energy.h"
+#include "engine.h"
 #include "fpfault.h"
-#include "front.h"
-#include "step.h"
+#include "threads.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -19,7 +20,7 @@ enum class Call { Step, StepFront, Front, Energies };
 class Runner {
 public:
     Runner(const RunOptions& options, CsvWriter& csv, Progress* progress)
-        : options(options), csv(csv), progress(progress)
+        : options(options), csv(csv), progress(progress), engine(MakeEngine(options.Arithmetic))
     {
     }
 
@@ -41,7 +42,7 @@ private:
     void Reset()
     {
         try {
-            InitChain(options.Params);
+            engine->Init(options.Params);
         } catch (const std::invalid_argument& e) {
             throw ChainRefused(e.what());
         } catch (const std::length_error& e) {
@@ -76,10 +77,10 @@ private:
     {
         for (step = 1; step <= StepsPerTick; ++step) {
             call = Call::Step;
-            StepRK();
-            if (!Sol.Driving) {
+            engine->Step();
+            if (!engine->Driving()) {
                 call = Call::StepFront;
-                FindFront();
+                engine->FindFront();
             }
         }
     }
@@ -88,7 +89,7 @@ private:
     void Step()
     {
         call = Call::Step;
-        StepRK();
+        engine->Step();
     }
 
     // What the redraw after a reset, tick or step computes, written as a row
@@ -98,19 +99,28 @@ private:
         Sample sample;
         sample.Run = run;
         sample.Count = count;
-        sample.Time = Sol.Time;
-        sample.Driving = Sol.Driving;
+        sample.Time = engine->Time();
+        sample.Driving = engine->Driving();
         call = Call::Front;
-        sample.Front = FindFront();
+        sample.Front = engine->FindFront();
         call = Call::Energies;
-        sample.Kinetic = KineticEnergy();
-        sample.Potential = PotentialEnergy();
-        sample.Spring = SpringEnergy();
+        sample.Kinetic = engine->KineticEnergy();
+        sample.Potential = engine->PotentialEnergy();
+        sample.Spring = engine->SpringEnergy();
         ClearFloatingPointFaults();
         sample.Total = (sample.Kinetic + sample.Potential) + sample.Spring;
         CheckFloatingPointFaultsAfter(sample.Total);
-        if (count % options.Every == 0 || count == options.Length)
-            csv.WriteRow(sample, Sol.Phi, Sol.Omega);
+        if (count % options.Every == 0 || count == options.Length) {
+            if (options.State) {
+                phi.resize(static_cast<std::size_t>(engine->Count()));
+                omega.resize(static_cast<std::size_t>(engine->Count()));
+                for (std::int32_t i = 0; i < engine->Count(); ++i) {
+                    phi[i] = engine->Angle(i);
+                    omega[i] = engine->AngularVelocity(i);
+                }
+            }
+            csv.WriteRow(sample, phi, omega);
+        }
     }
 
     // Where the run is, as "in step 17 of tick 3 of run 1".
@@ -136,6 +146,10 @@ private:
     const RunOptions& options;
     CsvWriter& csv;
     Progress* progress;
+    std::unique_ptr<Engine> engine;
+    // The row's angles and angular velocities as written, with --state.
+    std::vector<long double> phi;
+    std::vector<long double> omega;
     std::int32_t run = 0;   // 1 for the first run
     std::int32_t count = 0; // ticks or steps since the reset
     int step = 0;           // step within the tick
@@ -146,5 +160,7 @@ private:
 
 void RunChain(const RunOptions& options, CsvWriter& csv, Progress* progress)
 {
+    if (options.Threads > 0)
+        SetModelThreads(options.Threads);
     Runner(options, csv, progress).RunAll();
 }

@@ -68,7 +68,7 @@ TEST(Help, NamesEveryOptionAndTheWindowsDefaults)
     for (const char* option :
          {"--ticks", "--steps", "--every", "--runs", "--pendulums", "--arm-length", "--cm-position", "--inertia",
           "--mass", "--spacing", "--prestression", "--dt", "--friction", "--inner-radius", "--angular-velocity",
-          "--max-angle", "--max-angle-mode", "--state", "--exact"})
+          "--max-angle", "--max-angle-mode", "--state", "--exact", "--precision", "--threads"})
         EXPECT_NE(done.Out.find(std::string(option) + " "), std::string::npos) << option;
     for (const ParameterField& field : ParameterFields) {
         if (std::string_view(field.Control) == "EditView")
@@ -112,7 +112,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"FlagWithAValue", {"--ticks", "1", "--state=yes"}, {"--state", "'yes'"}},
                     ErrorCase{"MissingValue", {"--ticks"}, {"--ticks"}},
                     ErrorCase{"TicksAndSteps", {"--ticks", "1", "--steps", "1"}, {"--ticks", "--steps"}},
-                    ErrorCase{"NeitherTicksNorSteps", {"--dt", "0.001"}, {"--ticks", "--steps"}}),
+                    ErrorCase{"NeitherTicksNorSteps", {"--dt", "0.001"}, {"--ticks", "--steps"}},
+                    ErrorCase{"UnknownPrecision", {"--ticks", "1", "--precision", "float"},
+                              {"--precision", "'float'", "extended", "double"}},
+                    ErrorCase{"PrecisionInCapitals", {"--ticks", "1", "--precision=Double"}, {"--precision", "'Double'"}},
+                    ErrorCase{"ZeroThreads", {"--ticks", "1", "--threads", "0"}, {"--threads", "'0'"}},
+                    ErrorCase{"ThreadsNotANumber", {"--ticks", "1", "--threads", "all"}, {"--threads", "'all'"}}),
                          CaseName<ErrorCase>);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -121,7 +126,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"NegativeCount", {"--steps", "1", "--pendulums", "-5"}, {"at least 2, not -5"}},
                     ErrorCase{"ZeroSpacing", {"--ticks", "1", "--spacing", "0"}, {"spacing", "division by zero"}},
                     ErrorCase{"ChainTooLarge", {"--ticks", "1", "--pendulums", "2147483647"},
-                              {"2147483647 pendulums", "memory"}}),
+                              {"2147483647 pendulums", "memory"}},
+                    ErrorCase{"ChainTooLargeInDouble", {"--ticks", "1", "--pendulums", "2147483647", "--precision", "double"},
+                              {"2147483647 pendulums", "in double precision", "half"}},
+                    ErrorCase{"ArmBeyondDouble", {"--ticks", "1", "--arm-length", "1e400", "--precision", "double"},
+                              {"arm length", "1e+400", "double precision"}}),
                          CaseName<ErrorCase>);
 
 } // namespace
