@@ -16,7 +16,7 @@ std::atomic<int> threadsChosen{0}; // 0: every core
 
 void SetModelThreads(int threads)
 {
-    threadsChosen = std::max(threads, 1);
+    threadsChosen = std::max(threads, 0);
 }
 
 int ModelThreads()

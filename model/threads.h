@@ -8,10 +8,11 @@
 // every core by default, so that whatever advances a chain (the window's
 // StepRK, an Engine, the runner) uses them without being told.
 
-// Threads used from now on; values below 1 are taken as 1.
+// Threads used from now on; a value below 1 means every core again.
 void SetModelThreads(int threads);
 
-// Threads used: every core the process may run on until SetModelThreads.
+// Threads used: every core the process may run on, unless SetModelThreads
+// chose a number.
 int ModelThreads();
 
 // Runs body(begin, end) over the ranges of a fixed split of [0, n): at most
