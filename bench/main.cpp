@@ -1,4 +1,5 @@
 #include "draw_cases.h"
+#include "engine_cases.h"
 #include "model_cases.h"
 #include "summary.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     RegisterModelCases();
+    RegisterEngineCases();
     const DrawingWindow window(argc, argv);
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

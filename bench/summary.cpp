@@ -42,18 +42,23 @@ void SummaryReporter::Finalize()
     std::ostream& out = GetOutputStream();
     if (repetitions > 1)
         out << "\nMedians of " << repetitions << " repetitions:";
-    char line[160];
-    std::snprintf(line, sizeof line, "\n%-32s %12s %8s %8s %12s\n", "Case", "ns/pendulum", "x bound", "x step",
-                  "% of 100 ms");
+    char line[200];
+    std::snprintf(line, sizeof line, "\n%-36s %12s %8s %8s %12s %9s %9s %8s\n", "Case", "ns/pendulum", "x bound",
+                  "x step", "% of 100 ms", "x faster", "x threads", "x sleef");
     out << line;
     for (const Row& row : rows) {
-        std::snprintf(line, sizeof line, "%-32s", row.name.c_str());
+        std::snprintf(line, sizeof line, "%-36s", row.name.c_str());
         out << line << Column(row.counters, "ns_per_pendulum", 13, 1) << Column(row.counters, "x_bound", 9, 3)
-            << Column(row.counters, "x_step", 9, 3) << Column(row.counters, "pct_interval", 13, 1) << '\n';
+            << Column(row.counters, "x_step", 9, 3) << Column(row.counters, "pct_interval", 13, 1)
+            << Column(row.counters, "x_faster", 10, 1) << Column(row.counters, "x_threads", 10, 2)
+            << Column(row.counters, "x_sleef", 9, 2) << '\n';
     }
     out << "\nns/pendulum: per pendulum and step (SineBound, StepRK, Tick, WindowTick), evaluation (Accel),\n"
            "             scan (FindFront) or drawing (DrawChain).\n"
            "x bound: time / the time of the same sines alone; x step: FindFront / the step before it.\n"
            "% of 100 ms: one tick (Tick: its 300 steps; WindowTick: those and the redraw) or one redraw\n"
-           "             (DrawChain), against the window's timer interval.\n";
+           "             (DrawChain), against the window's timer interval.\n"
+           "x faster: the extended engine's step / the double engine's (DoubleStep, one thread each).\n"
+           "x threads: a step on one thread / the same step on two (ns/pendulum is on two).\n"
+           "x sleef: SLEEF's sines of a step / Highway's (ns/pendulum is Highway's).\n";
 }

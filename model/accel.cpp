@@ -49,7 +49,7 @@ constexpr int Block = 128;
 
 // Interior pendulums per thread, at least: below this a thread's share of an
 // evaluation costs less than handing it over.
-constexpr std::int32_t MinimumPerThread = 384;
+constexpr std::int32_t MinimumPerThread = 128;
 
 } // namespace
 

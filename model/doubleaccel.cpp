@@ -1,8 +1,8 @@
 #include "doubleaccel.h"
 
+#include "doublekernels.h"
 #include "fpfault.h"
 #include "threads.h"
-#include "vectorsine.h"
 
 #include <algorithm>
 #include <cfenv>
@@ -10,36 +10,7 @@
 
 namespace {
 
-// The factors of the equations, each formed once per evaluation.
-struct Equations {
-    double reciprocalInertia;
-    double gravityFactor;
-    double bandTorqueFactor;
-    double bandLoadFactor;
-    double weight;
-    double friction[2]; // for sgn(V) = -1 and +1
-
-    Equations(const DoubleRow& row, double reciprocal, const double (&frictionBySign)[2])
-        : reciprocalInertia(reciprocal),
-          gravityFactor((-row.Mass * row.G) * row.CMPos),
-          bandTorqueFactor((row.SpringK * row.ArmLength) * row.ArmLength),
-          bandLoadFactor(row.SpringK * row.ArmLength),
-          weight(row.Mass * row.G),
-          friction{frictionBySign[0], frictionBySign[1]}
-    {
-    }
-
-    double WithFriction(double a, double b, double v) const
-    {
-        if (v == 0)
-            return a;
-        const double load = b * bandLoadFactor + weight;
-        return a - load * friction[v > 0];
-    }
-};
-
-// Pendulums per block: the block's differences, sines and accelerations stay
-// in the first-level cache.
+// Pendulums per block: the block's band sines stay in the first-level cache.
 constexpr int Block = 512;
 
 // Interior pendulums per thread, at least: below this a thread's share of an
@@ -48,7 +19,8 @@ constexpr std::int32_t MinimumPerThread = 4096;
 
 } // namespace
 
-void DoubleAccel(const DoubleRow& row, const double* P, const double* V, double* A)
+void DoubleAccelWith(const DoubleRow& row, const double* P, const double* V, double* A,
+                     void (*then)(void*, std::int32_t, std::int32_t), void* context)
 {
     ClearFloatingPointFaults();
     const double reciprocalInertia = 1.0 / row.Inertia;
@@ -63,40 +35,41 @@ void DoubleAccel(const DoubleRow& row, const double* P, const double* V, double*
     if (frictionFaults != 0)
         std::feclearexcept(frictionFaults);
 
-    const Equations eq(row, reciprocalInertia, friction);
+    const AccelFactors f{reciprocalInertia,
+                         (-row.Mass * row.G) * row.CMPos,
+                         (row.SpringK * row.ArmLength) * row.ArmLength,
+                         row.SpringK * row.ArmLength,
+                         row.Mass * row.G,
+                         friction[0],
+                         friction[1]};
     const int n = row.N;
 
-    // The two ends, with their one band each.
-    double ends[2] = {P[0] - P[1], P[n - 2] - P[n - 1]};
-    VectorSines(ends, ends, 2);
-    {
-        double angles[2] = {P[0], P[n - 1]};
-        VectorSines(angles, angles, 2);
-        A[0] = eq.WithFriction((angles[0] * eq.gravityFactor - ends[0] * eq.bandTorqueFactor) * eq.reciprocalInertia,
-                               ends[0], V[0]);
-        A[n - 1] = eq.WithFriction(
-            (angles[1] * eq.gravityFactor + ends[1] * eq.bandTorqueFactor) * eq.reciprocalInertia, ends[1], V[n - 1]);
-    }
+    // The two ends, with their one band each. The sines are those the vector
+    // loops form, whatever the place of their argument.
+    const auto withFriction = [&f](double a, double b, double v) {
+        if (v == 0)
+            return a;
+        const double load = b * f.bandLoadFactor + f.weight;
+        return a - load * (v > 0 ? f.frictionPositive : f.frictionNegative);
+    };
+    double sines[4] = {P[0] - P[1], P[n - 2] - P[n - 1], P[0], P[n - 1]};
+    VectorSines(sines, sines, 4);
+    A[0] = withFriction((sines[2] * f.gravityFactor - sines[0] * f.bandTorqueFactor) * f.reciprocalInertia, sines[0],
+                        V[0]);
+    A[n - 1] = withFriction((sines[3] * f.gravityFactor + sines[1] * f.bandTorqueFactor) * f.reciprocalInertia,
+                            sines[1], V[n - 1]);
+    then(context, 0, 1);
+    then(context, n - 1, 1);
 
-    // Interior pendulums 1 .. n-2, in blocks: the band differences, their
-    // sines and the angles' sines in vector passes, then the accelerations.
+    // Interior pendulums 1 .. n-2, in blocks: the sines of the bands behind
+    // and ahead of each, then the accelerations in one vector pass.
     SplitRows(n - 2, MinimumPerThread, [&](std::int32_t begin, std::int32_t end) {
         double bands[Block + 1];
-        double sines[Block];
         for (int start = begin + 1; start < end + 1; start += Block) {
             const int count = std::min(Block, end + 1 - start);
-            const double* p = &P[start];
-            // bands[0] is the band behind the block's first pendulum.
-            for (int j = 0; j <= count; ++j)
-                bands[j] = p[j - 1] - p[j];
-            VectorSines(bands, bands, static_cast<std::size_t>(count) + 1);
-            VectorSines(p, sines, static_cast<std::size_t>(count));
-            for (int j = 0; j < count; ++j) {
-                const double b = bands[j + 1] - bands[j];
-                const double g = sines[j] * eq.gravityFactor;
-                const double c = b * eq.bandTorqueFactor;
-                A[start + j] = eq.WithFriction((g - c) * eq.reciprocalInertia, b, V[start + j]);
-            }
+            BandSines(&P[start - 1], bands, static_cast<std::size_t>(count) + 1);
+            InteriorAccelerations(f, &P[start], bands, &V[start], &A[start], static_cast<std::size_t>(count));
+            then(context, start, count);
         }
     });
 

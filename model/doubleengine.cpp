@@ -1,10 +1,10 @@
 #include "doubleengine.h"
 
 #include "doubleaccel.h"
+#include "doublekernels.h"
 #include "fpfault.h"
 #include "memory.h"
 #include "step.h"
-#include "threads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,10 +17,6 @@ namespace {
 // Phi, Omega and the twelve stage arrays, in double: half the bytes of the
 // extended engine's row.
 constexpr std::uint64_t BytesPerPendulum = 14 * sizeof(double);
-
-// Pendulums per thread, at least, in the passes that form the stages and the
-// new row.
-constexpr std::int32_t MinimumPerThread = 8192;
 
 constexpr double CrestMargin = 0.01;     // m
 constexpr double LiftThreshold = 0.0005; // m
@@ -83,83 +79,67 @@ void DoubleEngine::Step()
     const double carried[3] = {stages_[0].Vel[0], stages_[1].Vel[0], stages_[2].Vel[0]};
     try {
         const double h = row_.Dt;
-        const int n = row_.N;
         const int first = row_.Driving ? 1 : 0;
         const double* phi = row_.Phi.data();
         const double* omega = row_.Omega.data();
 
-        // The stage angles and velocities from the accelerations a of the
-        // stage before, as HalfStage and FullStage in step.cpp form them.
-        const auto half = [&](const std::vector<double>& a, Stage& stage) {
-            if (first == 1)
-                stage.Pos[0] = (phi[0] + (omega[0] * h) / 2) + ((a[0] * h) * h) / 8;
-            SplitRows(n - first, MinimumPerThread, [&](std::int32_t begin, std::int32_t end) {
-                for (int i = first + begin; i < first + end; ++i) {
-                    const double ah = a[i] * h;
-                    stage.Pos[i] = (phi[i] + (omega[i] * h) / 2) + (ah * h) / 8;
-                    stage.Vel[i] = omega[i] + ah / 2;
+        // Each evaluation forms, block by block as its accelerations come,
+        // the next stage's angles and velocities, as HalfStage and FullStage
+        // in step.cpp do: the first pendulum's velocity is left alone while
+        // it is driven.
+        const auto stageAfter = [&](const StageFactors& factors, const std::vector<double>& a, Stage& stage) {
+            return [&, factors](std::int32_t begin, std::int32_t count) {
+                if (begin == 0 && first == 1) {
+                    double unused;
+                    StageUpdate(factors, a.data(), phi, omega, stage.Pos.data(), &unused, 1);
+                    ++begin;
+                    --count;
                 }
-            });
+                StageUpdate(factors, &a[begin], &phi[begin], &omega[begin], &stage.Pos[begin], &stage.Vel[begin],
+                            static_cast<std::size_t>(count));
+            };
         };
-        const auto full = [&](const std::vector<double>& a, Stage& stage) {
-            if (first == 1)
-                stage.Pos[0] = (phi[0] + omega[0] * h) + ((a[0] * h) * h) / 2;
-            SplitRows(n - first, MinimumPerThread, [&](std::int32_t begin, std::int32_t end) {
-                for (int i = first + begin; i < first + end; ++i) {
-                    const double ah = a[i] * h;
-                    stage.Pos[i] = (phi[i] + omega[i] * h) + (ah * h) / 2;
-                    stage.Vel[i] = omega[i] + ah;
-                }
-            });
-        };
+        const StageFactors halfStep{h, 0.5, 0.125, 0.5};
+        const StageFactors wholeStep{h, 1, 0.5, 1};
+        DoubleAccel(row_, phi, omega, stages_[0].Acc.data(), stageAfter(halfStep, stages_[0].Acc, stages_[0]));
+        DoubleAccel(row_, stages_[0].Pos.data(), stages_[0].Vel.data(), stages_[1].Acc.data(),
+                    stageAfter(halfStep, stages_[1].Acc, stages_[1]));
+        DoubleAccel(row_, stages_[1].Pos.data(), stages_[1].Vel.data(), stages_[2].Acc.data(),
+                    stageAfter(wholeStep, stages_[2].Acc, stages_[2]));
 
-        DoubleAccel(row_, phi, omega, stages_[0].Acc.data());
-        half(stages_[0].Acc, stages_[0]);
-        CheckFloatingPointFaults();
-        DoubleAccel(row_, stages_[0].Pos.data(), stages_[0].Vel.data(), stages_[1].Acc.data());
-        half(stages_[1].Acc, stages_[1]);
-        CheckFloatingPointFaults();
-        DoubleAccel(row_, stages_[1].Pos.data(), stages_[1].Vel.data(), stages_[2].Acc.data());
-        full(stages_[2].Acc, stages_[2]);
-        CheckFloatingPointFaults();
-        DoubleAccel(row_, stages_[2].Pos.data(), stages_[2].Vel.data(), stages_[3].Acc.data());
-
+        // The first pendulum's new angle comes first, from the first three
+        // stages: the drive ends on it as in StepRK, compared exactly with
+        // the extended limits. The new row is formed in stages_[3].Pos and
+        // Vel, which no stage reads, block by block in the last evaluation.
         std::vector<double>& newPhi = stages_[3].Pos;
         std::vector<double>& newOmega = stages_[3].Vel;
         const double* a1 = stages_[0].Acc.data();
         const double* a2 = stages_[1].Acc.data();
         const double* a3 = stages_[2].Acc.data();
         const double* a4 = stages_[3].Acc.data();
-        const auto newAngle = [&](int i) { return (phi[i] + omega[i] * h) + ((((a1[i] + a2[i]) + a3[i]) * h) * h) / 6; };
-        const auto increment = [&](int i) { return ((((a1[i] + a2[i] * 2) + a3[i] * 2) + a4[i]) * h) / 6; };
-
-        // The drive ends as in StepRK, on the first pendulum's new angle
-        // compared exactly with the extended limits.
-        newPhi[0] = newAngle(0);
+        double newPhi0 = (phi[0] + omega[0] * h) + ((((a1[0] + a2[0]) + a3[0]) * h) * h) / 6;
         bool driving = row_.Driving;
-        const double* from = omega;
-        double from0 = omega[0];
-        if (static_cast<long double>(newPhi[0]) > TwoPi && driving && !row_.UseMaxAngle) {
+        bool stopped = false;
+        if (static_cast<long double>(newPhi0) > TwoPi && driving && !row_.UseMaxAngle) {
             driving = false;
-            newPhi[0] = 0;
-            from0 = 0;
+            newPhi0 = 0;
         }
-        if (static_cast<long double>(newPhi[0]) > row_.MaxAngle && driving && row_.UseMaxAngle) {
+        if (static_cast<long double>(newPhi0) > row_.MaxAngle && driving && row_.UseMaxAngle) {
             driving = false;
-            std::fill(newOmega.begin(), newOmega.end(), 0.0);
-            from = newOmega.data();
-            from0 = 0;
+            stopped = true;
         }
+        const StepEndRows rows{a1, a2, a3, a4, phi, omega, stopped ? nullptr : omega, newPhi.data(), newOmega.data()};
+        DoubleAccel(row_, stages_[2].Pos.data(), stages_[2].Vel.data(), stages_[3].Acc.data(),
+                    [&](std::int32_t begin, std::int32_t count) {
+                        StepEnd(h, rows, static_cast<std::size_t>(begin), static_cast<std::size_t>(count));
+                    });
 
-        newOmega[0] = driving ? from0 : from0 + increment(0);
-        SplitRows(n - 1, MinimumPerThread, [&](std::int32_t begin, std::int32_t end) {
-            for (int i = begin + 1; i < end + 1; ++i) {
-                const double angle = newAngle(i);
-                const double velocity = from[i] + increment(i);
-                newPhi[i] = angle;
-                newOmega[i] = velocity;
-            }
-        });
+        // The first pendulum: its angle as the drive left it, and its
+        // velocity kept while still driven, else from 0 once the drive
+        // ended in this step.
+        const double from0 = row_.Driving && !driving ? 0.0 : omega[0];
+        newPhi[0] = newPhi0;
+        newOmega[0] = driving ? from0 : from0 + ((((a1[0] + a2[0] * 2) + a3[0] * 2) + a4[0]) * h) / 6;
 
         const double newTime = row_.Time + h;
         CheckFloatingPointFaultsAfter(newTime);
