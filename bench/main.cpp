@@ -1,5 +1,6 @@
 #include "analysis_cases.h"
 #include "draw_cases.h"
+#include "engine_cases.h"
 #include "model_cases.h"
 #include "summary.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     RegisterModelCases();
+    RegisterEngineCases();
     const DrawingWindow window(argc, argv);
     RegisterAnalysisCases();
     SummaryReporter reporter;

@@ -42,15 +42,16 @@ void SummaryReporter::Finalize()
     std::ostream& out = GetOutputStream();
     if (repetitions > 1)
         out << "\nMedians of " << repetitions << " repetitions:";
-    char line[160];
-    std::snprintf(line, sizeof line, "\n%-32s %12s %8s %8s %12s %10s\n", "Case", "ns/pendulum", "x bound", "x step",
-                  "% of 100 ms", "% of tick");
+    char line[220];
+    std::snprintf(line, sizeof line, "\n%-36s %12s %8s %8s %12s %10s %9s %9s %8s\n", "Case", "ns/pendulum", "x bound",
+                  "x step", "% of 100 ms", "% of tick", "x faster", "x threads", "x sleef");
     out << line;
     for (const Row& row : rows) {
-        std::snprintf(line, sizeof line, "%-32s", row.name.c_str());
+        std::snprintf(line, sizeof line, "%-36s", row.name.c_str());
         out << line << Column(row.counters, "ns_per_pendulum", 13, 1) << Column(row.counters, "x_bound", 9, 3)
             << Column(row.counters, "x_step", 9, 3) << Column(row.counters, "pct_interval", 13, 1)
-            << Column(row.counters, "pct_tick", 11, 3) << '\n';
+            << Column(row.counters, "pct_tick", 11, 3) << Column(row.counters, "x_faster", 10, 1)
+            << Column(row.counters, "x_threads", 10, 2) << Column(row.counters, "x_sleef", 9, 2) << '\n';
     }
     out << "\nns/pendulum: per pendulum and step (SineBound, StepRK, Tick, WindowTick), evaluation (Accel),\n"
            "             scan (FindFront), drawing (DrawChain) or analysis update (Analysis...).\n"
@@ -59,4 +60,7 @@ void SummaryReporter::Finalize()
            "             (DrawChain), against the window's timer interval.\n"
            "% of tick: the analysis window's update after a tick (AnalysisPaint: and its repaint) against\n"
            "             the tick's 300 steps.\n";
+           "x faster: the extended engine's step / the double engine's (DoubleStep, one thread each).\n"
+           "x threads: a step on one thread / the same step on two (ns/pendulum is on two).\n"
+           "x sleef: SLEEF's sines of a step / Highway's (ns/pendulum is Highway's).\n";
 }

@@ -2,6 +2,7 @@
 
 #include "chain.h"
 #include "fpfault.h"
+#include "threads.h"
 
 #include <algorithm>
 #include <cfenv>
@@ -45,6 +46,10 @@ struct Equations {
 
 // Interior pendulums are taken in blocks of this many.
 constexpr int Block = 128;
+
+// Interior pendulums per thread, at least: below this a thread's share of an
+// evaluation costs less than handing it over.
+constexpr std::int32_t MinimumPerThread = 128;
 
 } // namespace
 
@@ -90,26 +95,33 @@ void Accel(std::span<const long double> P, std::span<const long double> V, std::
     // all stored before the first of their sines is called: a difference
     // passed straight on would be stored to the stack just before the call
     // and read back by the library before that store has settled, a stall
-    // that costs more than the sine of a small angle.
-    long double bandAhead[Block];
-    long double angleSine[Block];
-    for (int start = 1; start < n - 1; start += Block) {
-        const int count = std::min(Block, n - 1 - start);
-        const long double* p = &P[start];
-        for (int j = 0; j < count; ++j)
-            bandAhead[j] = p[j] - p[j + 1];
-        for (int j = 0; j < count; ++j)
-            bandAhead[j] = std::sin(bandAhead[j]);
-        for (int j = 0; j < count; ++j)
-            angleSine[j] = std::sin(p[j]);
-        for (int j = 0; j < count; ++j) {
-            const long double b = bandAhead[j] - bandBehind;
-            const long double g = angleSine[j] * eq.gravityFactor;
-            const long double c = b * eq.bandTorqueFactor;
-            A[start + j] = eq.WithFriction((g - c) * eq.reciprocalInertia, b, V[start + j]);
-            bandBehind = bandAhead[j];
+    // that costs more than the sine of a small angle. The interior pendulums
+    // are split across threads; each part forms the band behind its first
+    // pendulum afresh, the same value the part before it forms.
+    SplitRows(n - 2, MinimumPerThread, [&](std::int32_t begin, std::int32_t end) {
+        long double bandAhead[Block];
+        long double angleSine[Block];
+        long double behind = begin == 0 ? bandBehind : std::sin(P[begin] - P[begin + 1]);
+        for (int start = begin + 1; start < end + 1; start += Block) {
+            const int count = std::min(Block, end + 1 - start);
+            const long double* p = &P[start];
+            for (int j = 0; j < count; ++j)
+                bandAhead[j] = p[j] - p[j + 1];
+            for (int j = 0; j < count; ++j)
+                bandAhead[j] = std::sin(bandAhead[j]);
+            for (int j = 0; j < count; ++j)
+                angleSine[j] = std::sin(p[j]);
+            for (int j = 0; j < count; ++j) {
+                const long double b = bandAhead[j] - behind;
+                const long double g = angleSine[j] * eq.gravityFactor;
+                const long double c = b * eq.bandTorqueFactor;
+                A[start + j] = eq.WithFriction((g - c) * eq.reciprocalInertia, b, V[start + j]);
+                behind = bandAhead[j];
+            }
         }
-    }
+    });
+    if (n > 2)
+        bandBehind = std::sin(P[n - 2] - P[n - 1]);
 
     // The last pendulum: the band towards pendulum 0 only, and its torque added.
     {

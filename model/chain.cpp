@@ -6,9 +6,7 @@
 #include "step.h"
 
 #include <array>
-#include <cstdio>
 #include <stdexcept>
-#include <string>
 #include <utility>
 
 Soliton Sol;
@@ -17,29 +15,6 @@ namespace {
 
 // Phi, Omega and the twelve stage arrays.
 constexpr std::uint64_t ArraysPerPendulum = 14;
-
-std::string Megabytes(std::uint64_t bytes)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.0f MB", static_cast<double>(bytes) / 1e6);
-    return text;
-}
-
-void CheckCount(std::int32_t count)
-{
-    if (count < 2)
-        throw std::invalid_argument("The number of pendulums must be at least 2, not " + std::to_string(count));
-
-    // The arrays are written in full when they are sized, so a chain larger
-    // than the memory at hand would not fail cleanly: the system would swap or
-    // kill the process. Half of what is available leaves room for the copies
-    // made while resizing and for everything else.
-    const std::uint64_t needed = static_cast<std::uint64_t>(count) * ArraysPerPendulum * sizeof(long double);
-    const std::uint64_t available = AvailableMemoryBytes();
-    if (needed > available / 2)
-        throw std::length_error("A chain of " + std::to_string(count) + " pendulums needs " + Megabytes(needed) +
-                                " of memory; only " + Megabytes(available) + " is available");
-}
 
 // A stage array at its new length: existing elements keep their values and
 // new ones are zero. Arrays that must grow beyond their capacity are built
@@ -83,7 +58,7 @@ struct ResizedStages {
 
 void InitChain(const ChainParams& params)
 {
-    CheckCount(params.Count);
+    CheckPendulumCount(params.Count, ArraysPerPendulum * sizeof(long double));
 
     ClearFloatingPointFaults();
     const long double springK = params.Prestression / params.Spacing;

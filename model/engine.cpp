@@ -1,5 +1,6 @@
 #include "engine.h"
 
+#include "doubleengine.h"
 #include "extendedengine.h"
 
 #include <stdexcept>
@@ -22,6 +23,6 @@ Precision ParsePrecision(std::string_view name)
 std::unique_ptr<Engine> MakeEngine(Precision precision)
 {
     if (precision == Precision::Double)
-        throw std::invalid_argument("The double engine is not built yet");
+        return std::make_unique<DoubleEngine>();
     return std::make_unique<ExtendedEngine>();
 }

@@ -84,5 +84,6 @@ public:
 
 // A new engine of the given precision, without a row. The extended engine
 // works on the process's one extended chain (Sol, K, FrontIndex), so that its
-// results are those of StepRK bit for bit.
+// results are those of StepRK bit for bit; each double engine has a row of
+// its own.
 std::unique_ptr<Engine> MakeEngine(Precision precision);

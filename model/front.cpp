@@ -46,7 +46,7 @@ public:
     explicit CrestTests(long double armLength)
         : armLength(armLength),
           estimable(std::fabs(armLength) <= 1e6L),
-          armLengthDouble(estimable ? static_cast<double>(armLength) : 0),
+          armLengthDouble(static_cast<double>(estimable ? armLength : 0.0L)),
           slack(1e-11 * (std::fabs(armLengthDouble) + 0.01))
     {
     }
@@ -88,8 +88,12 @@ private:
         t = Tip{};
         t.index = j;
         t.estimated = estimable && std::fabs(phi) <= 1e4L;
+        // Only values the test admits are converted, whatever the compiler
+        // computes ahead of the branch: a huge angle or arm converted to
+        // double would raise an overflow of its own.
+        const long double inRange = t.estimated ? phi : 0.0L;
         if (t.estimated)
-            t.estimate = armLengthDouble * std::cos(static_cast<double>(phi));
+            t.estimate = armLengthDouble * std::cos(static_cast<double>(inRange));
         return t;
     }
 

@@ -1,6 +1,8 @@
 #include "memory.h"
 
+#include <cstdio>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 
@@ -20,4 +22,29 @@ std::uint64_t AvailableMemoryBytes()
     if (pages <= 0 || pageSize <= 0)
         return 0;
     return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+}
+
+namespace {
+
+std::string Megabytes(std::uint64_t bytes)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f MB", static_cast<double>(bytes) / 1e6);
+    return text;
+}
+
+} // namespace
+
+void CheckPendulumCount(std::int32_t count, std::uint64_t bytesPerPendulum, std::string_view note)
+{
+    if (count < 2)
+        throw std::invalid_argument("The number of pendulums must be at least 2, not " + std::to_string(count));
+
+    const std::uint64_t needed = static_cast<std::uint64_t>(count) * bytesPerPendulum;
+    const std::uint64_t available = AvailableMemoryBytes();
+    const std::uint64_t limit = available / 2;
+    if (needed > limit)
+        throw std::length_error("A chain of " + std::to_string(count) + " pendulums needs " + Megabytes(needed) +
+                                " of memory" + std::string(note) + "; only half of the " + Megabytes(available) +
+                                " free may be taken, so only " + Megabytes(limit) + " is available");
 }

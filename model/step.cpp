@@ -3,6 +3,7 @@
 #include "accel.h"
 #include "chain.h"
 #include "fpfault.h"
+#include "threads.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -11,6 +12,11 @@
 std::array<Kr, 4> K;
 
 namespace {
+
+// Pendulums per thread, at least, in the passes that form the stages and the
+// new row: each pendulum costs a few loads and stores there, so a thread's
+// share must be long to be worth handing over.
+constexpr std::int32_t MinimumPerThread = 2048;
 
 // The stage velocities that a driven step leaves unwritten and that carry over
 // into later steps. A step that faults puts them back, so that a value made
@@ -45,13 +51,15 @@ void HalfStage(const std::vector<long double>& a, Kr& stage, int first)
     const std::vector<long double>& omega = Sol.Omega;
     if (first == 1)
         stage.Pos[0] = (phi[0] + (omega[0] * h) / 2) + ((a[0] * h) * h) / 8;
-    for (int i = first; i < n; ++i) {
-        const long double ah = a[i] * h;
-        const long double pos = (phi[i] + (omega[i] * h) / 2) + (ah * h) / 8;
-        const long double vel = omega[i] + ah / 2;
-        stage.Pos[i] = pos;
-        stage.Vel[i] = vel;
-    }
+    SplitRows(n - first, MinimumPerThread, [&](std::int32_t begin, std::int32_t end) {
+        for (int i = first + begin; i < first + end; ++i) {
+            const long double ah = a[i] * h;
+            const long double pos = (phi[i] + (omega[i] * h) / 2) + (ah * h) / 8;
+            const long double vel = omega[i] + ah / 2;
+            stage.Pos[i] = pos;
+            stage.Vel[i] = vel;
+        }
+    });
 }
 
 // Stage 4, a whole step ahead:
@@ -64,13 +72,15 @@ void FullStage(const std::vector<long double>& a, Kr& stage, int first)
     const std::vector<long double>& omega = Sol.Omega;
     if (first == 1)
         stage.Pos[0] = (phi[0] + omega[0] * h) + ((a[0] * h) * h) / 2;
-    for (int i = first; i < n; ++i) {
-        const long double ah = a[i] * h;
-        const long double pos = (phi[i] + omega[i] * h) + (ah * h) / 2;
-        const long double vel = omega[i] + ah;
-        stage.Pos[i] = pos;
-        stage.Vel[i] = vel;
-    }
+    SplitRows(n - first, MinimumPerThread, [&](std::int32_t begin, std::int32_t end) {
+        for (int i = first + begin; i < first + end; ++i) {
+            const long double ah = a[i] * h;
+            const long double pos = (phi[i] + omega[i] * h) + (ah * h) / 2;
+            const long double vel = omega[i] + ah;
+            stage.Pos[i] = pos;
+            stage.Vel[i] = vel;
+        }
+    });
 }
 
 // The end of the step for pendulum i, from the accelerations of the four
@@ -160,12 +170,14 @@ void StepRK()
         // step already counts. Each pendulum's two are formed before either
         // is stored, so that its accelerations are read once.
         newOmega[0] = driving ? from0 : from0 + end.VelocityIncrement(0);
-        for (int i = 1; i < n; ++i) {
-            const long double angle = end.NewAngle(i);
-            const long double velocity = from[i] + end.VelocityIncrement(i);
-            newPhi[i] = angle;
-            newOmega[i] = velocity;
-        }
+        SplitRows(n - 1, MinimumPerThread, [&](std::int32_t begin, std::int32_t stop) {
+            for (int i = begin + 1; i < stop + 1; ++i) {
+                const long double angle = end.NewAngle(i);
+                const long double velocity = from[i] + end.VelocityIncrement(i);
+                newPhi[i] = angle;
+                newOmega[i] = velocity;
+            }
+        });
 
         const long double newTime = Sol.Time + h;
         CheckFloatingPointFaultsAfter(newTime);

@@ -168,6 +168,15 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
         } else if (name == "--exact") {
             flag();
             run.Exact = true;
+        } else if (name == "--precision") {
+            const std::string_view text = value();
+            try {
+                run.Arithmetic = ParsePrecision(text);
+            } catch (const std::invalid_argument&) {
+                throw OptionError("--precision: " + Quoted(text) + " is neither extended nor double");
+            }
+        } else if (name == "--threads") {
+            run.Threads = CountValue(name, value(), 1);
         } else if (name == "--theory") {
             flag();
             line.Theory = true;
@@ -268,6 +277,14 @@ std::string HelpText()
         "\n";
     text += PlayHelpText();
     text +=
+        "\n"
+        "Arithmetic:\n"
+        "  --precision P         extended (default): 80-bit extended precision, the\n"
+        "                        reference, results pinned bit for bit; or double:\n"
+        "                        64-bit double with vectorised sines, many times\n"
+        "                        faster, for long rows\n"
+        "  --threads T           split each step's pendulums over T threads (default:\n"
+        "                        every core); the results are the same for any T\n"
         "\n"
         "Output:\n"
         "  --state               add the angles phi_0..phi_{N-1} (rad) and the angular\n"

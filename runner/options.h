@@ -2,6 +2,7 @@
 
 #include "chain.h"
 #include "playoptions.h"
+#include "engine.h"
 
 #include <cstdint>
 #include <span>
@@ -33,6 +34,8 @@ struct RunOptions {
     bool Kinks = false;              // add the leading kink's position and speed and the net charge
     std::string MapFile;             // write the space-time map of the rows there as PNG; empty for none
     PlayOptions Play;                // kinks placed before the first step, times to drive again
+    Precision Arithmetic = Precision::Extended; // the engine that advances the chain
+    int Threads = 0;                 // threads a step is split over; 0: every core
 };
 
 // The most rows a run with --map may write: its map is held in memory, one

@@ -1,13 +1,11 @@
 #include "runloop.h"
 
-#include "energy.h"
 #include "engine.h"
 #include "fpfault.h"
-#include "front.h"
 #include "kinkinsert.h"
 #include "kinktracker.h"
-#include "step.h"
 #include "theory.h"
+#include "threads.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,7 +36,8 @@ double KinkSpeedLimit(const ChainParams& params)
 class Runner {
 public:
     Runner(const RunOptions& options, CsvWriter& csv, Progress* progress, MapImage* map)
-        : options(options), csv(csv), progress(progress), map(map), tracker(KinkSpeedLimit(options.Params))
+        : options(options), csv(csv), progress(progress), map(map), tracker(KinkSpeedLimit(options.Params)),
+          engine(MakeEngine(options.Arithmetic))
     {
     }
 
@@ -101,10 +100,10 @@ private:
         for (step = 1; step <= StepsPerTick; ++step) {
             call = Call::Step;
             DriveAgainWhenDue();
-            StepRK();
-            if (!Sol.Driving) {
+            engine->Step();
+            if (!engine->Driving()) {
                 call = Call::StepFront;
-                FindFront();
+                engine->FindFront();
             }
         }
     }
@@ -114,7 +113,7 @@ private:
     {
         call = Call::Step;
         DriveAgainWhenDue();
-        StepRK();
+        engine->Step();
     }
 
     // Drives the first pendulum again, before the step about to be taken,
@@ -124,7 +123,7 @@ private:
     {
         const std::vector<long double>& times = options.Play.DriveAgainTimes;
         bool due = false;
-        while (nextDriveAgain < times.size() && Sol.Time >= times[nextDriveAgain] - Sol.Dt / 2) {
+        while (nextDriveAgain < times.size() && engine->Time() >= times[nextDriveAgain] - engine->Params().Dt / 2) {
             due = true;
             ++nextDriveAgain;
         }
@@ -139,28 +138,43 @@ private:
         Sample sample;
         sample.Run = run;
         sample.Count = count;
-        sample.Time = Sol.Time;
-        sample.Driving = Sol.Driving;
+        sample.Time = engine->Time();
+        sample.Driving = engine->Driving();
         call = Call::Front;
-        sample.Front = FindFront();
+        sample.Front = engine->FindFront();
         call = Call::Energies;
-        sample.Kinetic = KineticEnergy();
-        sample.Potential = PotentialEnergy();
-        sample.Spring = SpringEnergy();
+        sample.Kinetic = engine->KineticEnergy();
+        sample.Potential = engine->PotentialEnergy();
+        sample.Spring = engine->SpringEnergy();
         ClearFloatingPointFaults();
         sample.Total = (sample.Kinetic + sample.Potential) + sample.Spring;
         CheckFloatingPointFaultsAfter(sample.Total);
+        const bool written = count % options.Every == 0 || count == options.Length;
+        if (options.Kinks || options.State || (written && map))
+            ReadRow();
         if (options.Kinks) {
             const KinkReading& kinks =
-                tracker.Add(static_cast<double>(Sol.Time), Sol.Phi, static_cast<double>(Sol.Spacing));
+                tracker.Add(static_cast<double>(engine->Time()), phi, static_cast<double>(engine->Params().Spacing));
             sample.KinkPosition = kinks.Position;
             sample.KinkSpeed = kinks.Speed;
             sample.Charge = kinks.NetCharge;
         }
-        if (count % options.Every == 0 || count == options.Length) {
-            csv.WriteRow(sample, Sol.Phi, Sol.Omega);
+        if (written) {
+            csv.WriteRow(sample, phi, omega);
             if (map)
-                map->AddLine(Sol.Phi);
+                map->AddLine(phi);
+        }
+    }
+
+    // Copies the row's angles and angular velocities out of the engine.
+    void ReadRow()
+    {
+        const std::int32_t n = engine->Count();
+        phi.resize(static_cast<std::size_t>(n));
+        omega.resize(static_cast<std::size_t>(n));
+        for (std::int32_t i = 0; i < n; ++i) {
+            phi[static_cast<std::size_t>(i)] = engine->Angle(i);
+            omega[static_cast<std::size_t>(i)] = engine->AngularVelocity(i);
         }
     }
 
@@ -189,8 +203,12 @@ private:
     Progress* progress;
     MapImage* map;
     KinkTracker tracker;
-    std::unique_ptr<Engine> engine = MakeEngine(Precision::Extended); // over Sol
+    std::unique_ptr<Engine> engine;
     std::size_t nextDriveAgain = 0; // index of the next --drive-again-at time
+    // The row's angles and angular velocities, read from the engine where
+    // the tracker, the map or --state needs them.
+    std::vector<long double> phi;
+    std::vector<long double> omega;
     std::int32_t run = 0;   // 1 for the first run
     std::int32_t count = 0; // ticks or steps since the reset
     int step = 0;           // step within the tick
@@ -201,5 +219,7 @@ private:
 
 void RunChain(const RunOptions& options, CsvWriter& csv, Progress* progress, MapImage* map)
 {
+    if (options.Threads > 0)
+        SetModelThreads(options.Threads);
     Runner(options, csv, progress, map).RunAll();
 }

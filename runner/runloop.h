@@ -20,8 +20,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Runs the chain of options in the global Sol, options.Runs times, each run
-// after InitChain, and writes the header and its rows to csv.
+// Runs the chain of options with the engine of options.Arithmetic (the
+// extended one works in the global Sol), options.Runs times, each run after
+// the engine's Init, and writes the header and its rows to csv. Sets the
+// model's thread count to options.Threads when that is not 0.
 //
 // Every tick or step ends as the window's redraw does: FindFront once, then
 // the three energies. They are formed even for a row that --every leaves out,
@@ -35,7 +37,7 @@ public:
 // the first pendulum is driven again before the first step taken at or after
 // each of its times.
 //
-// Throws ChainRefused when InitChain refuses the parameters, before anything
+// Throws ChainRefused when Init refuses the parameters, before anything
 // of that run is written, and RunFault for a fault during a run, once the rows
 // before it are flushed. progress, when not null, is kept up to date.
 void RunChain(const RunOptions& options, CsvWriter& csv, Progress* progress, MapImage* map = nullptr);

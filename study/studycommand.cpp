@@ -10,6 +10,7 @@
 #include "summaryfile.h"
 #include "summaryrun.h"
 #include "sweepcommand.h"
+#include "threads.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -34,6 +35,8 @@ int Merge(const std::vector<std::string>& paths)
 int RunOne(const std::vector<std::string>& args)
 {
     const RunOptions options = ParseRunnerArgs(args);
+    if (options.Threads > 0)
+        SetModelThreads(options.Threads);
     Summary summary;
     try {
         summary = RunSummary(options);

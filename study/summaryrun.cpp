@@ -18,7 +18,7 @@ constexpr int StepsPerTick = 300;
 class SummaryRunner {
 public:
     explicit SummaryRunner(const RunOptions& options)
-        : options(options), engine(MakeEngine(Precision::Extended)), kinks(options.Params)
+        : options(options), engine(MakeEngine(options.Arithmetic)), kinks(options.Params)
     {
         summary.Params = options.Params;
     }

@@ -10,6 +10,7 @@
 #include "studyprogress.h"
 #include "summary.h"
 #include "summaryrun.h"
+#include "threads.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -159,6 +160,9 @@ void SweepCommand::Start(JobPool& pool, std::int64_t set)
     const RunOptions options = SetRunOptions(args, grid, set);
     const bool exactNumbers = exact;
     pool.Start(set, [&options, set, exactNumbers] {
+        // The sets already spread over the cores: each runs on one thread
+        // unless --threads asks for more.
+        SetModelThreads(options.Threads > 0 ? options.Threads : 1);
         const Summary summary = RunSummary(options);
         return JobReport{std::to_string(set) + "," + SummaryRow(summary, exactNumbers),
                          summary.Ended == "ok" ? 0 : ExitFault};

@@ -68,7 +68,8 @@ TEST(Help, NamesEveryOptionAndTheWindowsDefaults)
     for (const char* option :
          {"--ticks", "--steps", "--every", "--runs", "--pendulums", "--arm-length", "--cm-position", "--inertia",
           "--mass", "--spacing", "--prestression", "--dt", "--friction", "--inner-radius", "--angular-velocity",
-          "--max-angle", "--max-angle-mode", "--full-turn-mode", "--setup", "--state", "--exact"})
+          "--max-angle", "--max-angle-mode", "--full-turn-mode", "--setup", "--state", "--exact", "--precision",
+          "--threads"})
         EXPECT_NE(done.Out.find(std::string(option) + " "), std::string::npos) << option;
     for (const ParameterField& field : ParameterFields) {
         if (std::string_view(field.Control) == "EditView")
@@ -116,7 +117,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"BothModes", {"--ticks", "1", "--full-turn-mode", "--max-angle-mode"},
                               {"--max-angle-mode", "--full-turn-mode"}},
                     ErrorCase{"SetupTwice", {"--ticks", "1", "--setup", "a.json", "--setup=b.json"}, {"--setup"}},
-                    ErrorCase{"SetupWithoutAFile", {"--ticks", "1", "--setup"}, {"--setup"}}),
+                    ErrorCase{"SetupWithoutAFile", {"--ticks", "1", "--setup"}, {"--setup"}},
+                    ErrorCase{"UnknownPrecision", {"--ticks", "1", "--precision", "float"},
+                              {"--precision", "'float'", "extended", "double"}},
+                    ErrorCase{"PrecisionInCapitals", {"--ticks", "1", "--precision=Double"}, {"--precision", "'Double'"}},
+                    ErrorCase{"ZeroThreads", {"--ticks", "1", "--threads", "0"}, {"--threads", "'0'"}},
+                    ErrorCase{"ThreadsNotANumber", {"--ticks", "1", "--threads", "all"}, {"--threads", "'all'"}}),
                          CaseName<ErrorCase>);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,7 +131,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"NegativeCount", {"--steps", "1", "--pendulums", "-5"}, {"at least 2, not -5"}},
                     ErrorCase{"ZeroSpacing", {"--ticks", "1", "--spacing", "0"}, {"spacing", "division by zero"}},
                     ErrorCase{"ChainTooLarge", {"--ticks", "1", "--pendulums", "2147483647"},
-                              {"2147483647 pendulums", "memory"}}),
+                              {"2147483647 pendulums", "memory"}},
+                    ErrorCase{"ChainTooLargeInDouble", {"--ticks", "1", "--pendulums", "2147483647", "--precision", "double"},
+                              {"2147483647 pendulums", "in double precision", "half"}},
+                    ErrorCase{"ArmBeyondDouble", {"--ticks", "1", "--arm-length", "1e400", "--precision", "double"},
+                              {"arm length", "1e+400", "double precision"}}),
                          CaseName<ErrorCase>);
 
 } // namespace

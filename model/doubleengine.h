@@ -1,0 +1,49 @@
+#pragma once
+
+#include "doubleparams.h"
+#include "engine.h"
+
+#include <array>
+#include <vector>
+
+// The fast engine: the equations, drive, friction, energies and front of the
+// extended engine, in double, on a row of its own. Its sines are vectorised;
+// each step's pendulums are split across threads. Faults are found as in the
+// extended engine, from the floating-point status flags, gathered from every
+// thread; parameters double cannot hold are refused at Init.
+class DoubleEngine final : public Engine {
+public:
+    Precision Kind() const override { return Precision::Double; }
+    void Init(const ChainParams& params) override;
+    const ChainParams& Params() const override { return params_; }
+    std::int32_t Count() const override { return row_.N; }
+    void Step() override;
+    std::int32_t FindFront() override;
+    std::int32_t Front() const override { return front_; }
+    long double Time() const override { return row_.Time; }
+    bool Driving() const override { return row_.Driving; }
+    long double Angle(std::int32_t i) const override;
+    long double AngularVelocity(std::int32_t i) const override;
+    void SetPendulum(std::int32_t i, long double angle, long double angularVelocity) override;
+    void DriveAgain() override;
+    long double KineticEnergy() const override;
+    long double PotentialEnergy() const override;
+    long double SpringEnergy() const override;
+
+private:
+    // One stage of the step, as Kr in step.h. Like the extended engine's, the
+    // stages are never cleared, so the first pendulum's stage velocities,
+    // which a driven step leaves alone, carry over from the last released
+    // step, across Init too.
+    struct Stage {
+        std::vector<double> Pos, Vel, Acc;
+    };
+
+    std::int32_t HighestCrest() const;
+    std::int32_t HighestLifted() const;
+
+    ChainParams params_;
+    DoubleRow row_;
+    std::array<Stage, 4> stages_;
+    std::int32_t front_ = 0;
+};
