@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class EnergyCharts;
 class FiguresPanel;
@@ -60,6 +61,9 @@ private:
 
     TForm1* form;
     std::optional<SpaceTimeMap> map;
+    // The row's angles read from the form's engine at each record, kept to
+    // spare an allocation per tick.
+    std::vector<long double> angles;
     EnergyHistory energies;
     KinkTracker tracker;
     std::optional<ChainFigures> figures;

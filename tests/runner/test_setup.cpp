@@ -110,7 +110,7 @@ TEST_P(SetupRefused, WithExitStatusTwoAndAMessageNamingTheFile)
 INSTANTIATE_TEST_SUITE_P(
     Files, SetupRefused,
     testing::Values(BadSetup{"Missing", "", {"no such file"}}, BadSetup{"NotJson", "pendulums = 3", {"not JSON"}},
-                    BadSetup{"Newer", SetupMembers::Valid().Set("version", "2").Json(), {"newer"}},
+                    BadSetup{"Newer", SetupMembers::Valid().Set("version", "3").Json(), {"newer"}},
                     // The command line's valid count does not excuse the file's bad one.
                     BadSetup{"BadCount", SetupMembers::Valid().Set("pendulums", "\"3.0\"").Json(),
                              {"\"pendulums\"", "'3.0'"}}),
