@@ -4,6 +4,7 @@
 #include "drawchain.h"
 #include "imageview.h"
 #include "lap_timer.h"
+#include "parameters.h"
 #include "unit1.h"
 #include "view/rowview.h"
 
