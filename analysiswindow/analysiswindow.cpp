@@ -1,10 +1,8 @@
 #include "analysiswindow.h"
 
-#include "energy.h"
 #include "energycharts.h"
 #include "figurespanel.h"
-#include "front.h"
-#include "rowparams.h"
+#include "engine.h"
 #include "spacetimeview.h"
 #include "trackerpanel.h"
 #include "unit1.h"
@@ -73,11 +71,12 @@ void AnalysisWindow::Restart()
         figures.reset();
         trackerPanel->Clear();
         charts->Show(energies);
-        if (Sol.Phi.empty()) {
+        const Engine& chain = form->Chain();
+        if (chain.Count() == 0) {
             figuresPanel->ShowNone(QStringLiteral("No row yet."));
             return;
         }
-        const ChainParams params = RowParams();
+        const ChainParams params = chain.Params();
         try {
             figures = CharacteristicFigures(params);
             figuresPanel->Show(*figures);
@@ -86,8 +85,8 @@ void AnalysisWindow::Restart()
         }
         tracker = KinkTracker(figures ? 2 * figures->WaveSpeed : std::numeric_limits<double>::infinity());
         const double slot = SlotOf(params.Dt);
-        map.emplace(Sol.N, MapColumns, slot, static_cast<std::int32_t>(std::ceil(MapSeconds / slot)));
-        mapView->SetMap(&*map, static_cast<double>(Sol.Spacing));
+        map.emplace(chain.Count(), MapColumns, slot, static_cast<std::int32_t>(std::ceil(MapSeconds / slot)));
+        mapView->SetMap(&*map, static_cast<double>(params.Spacing));
         Record();
     } catch (const std::exception& error) {
         Report(error);
@@ -107,15 +106,19 @@ void AnalysisWindow::Advance(int)
 
 void AnalysisWindow::Record()
 {
-    const double time = static_cast<double>(Sol.Time);
-    const double kinetic = static_cast<double>(KineticEnergy());
-    const double potential = static_cast<double>(PotentialEnergy());
-    const double spring = static_cast<double>(SpringEnergy());
-    map->Add(time, Sol.Phi);
-    const KinkReading& reading = tracker.Add(time, Sol.Phi, static_cast<double>(Sol.Spacing));
-    energies.Add(time, kinetic, potential, spring, Sol.Driving);
+    const Engine& chain = form->Chain();
+    const double time = static_cast<double>(chain.Time());
+    const double kinetic = static_cast<double>(chain.KineticEnergy());
+    const double potential = static_cast<double>(chain.PotentialEnergy());
+    const double spring = static_cast<double>(chain.SpringEnergy());
+    angles.resize(static_cast<std::size_t>(chain.Count()));
+    for (std::size_t i = 0; i < angles.size(); ++i)
+        angles[i] = chain.Angle(static_cast<std::int32_t>(i));
+    map->Add(time, angles);
+    const KinkReading& reading = tracker.Add(time, angles, static_cast<double>(chain.Params().Spacing));
+    energies.Add(time, kinetic, potential, spring, chain.Driving());
 
-    mapView->SetFront(FrontIndex);
+    mapView->SetFront(chain.Front());
     charts->Show(energies);
     trackerPanel->Show(reading, figures, (kinetic + potential) + spring);
 }

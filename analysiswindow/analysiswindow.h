@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class EnergyCharts;
 class FiguresPanel;
@@ -19,8 +20,8 @@ class TrackerPanel;
 // space-time map, its energies against time, the chain's characteristic
 // figures and the kink tracker. It adds a line and a point after every
 // redraw of a tick or a Step and starts afresh at every Reset; it only reads
-// the row (Sol, FrontIndex), so opening or closing it changes nothing in the
-// simulation. The cost of following is bounded: the map is binned and kept
+// the row, through the form's engine of either precision, so opening or
+// closing it changes nothing in the simulation. The cost of following is bounded: the map is binned and kept
 // for a fixed stretch of time, the energy history is thinned.
 class AnalysisWindow : public QWidget {
     Q_OBJECT
@@ -60,6 +61,9 @@ private:
 
     TForm1* form;
     std::optional<SpaceTimeMap> map;
+    // The row's angles read from the form's engine at each record, kept to
+    // spare an allocation per tick.
+    std::vector<long double> angles;
     EnergyHistory energies;
     KinkTracker tracker;
     std::optional<ChainFigures> figures;

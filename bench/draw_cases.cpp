@@ -4,6 +4,7 @@
 #include "drawchain.h"
 #include "imageview.h"
 #include "lap_timer.h"
+#include "parameters.h"
 #include "unit1.h"
 #include "view/rowview.h"
 
@@ -35,7 +36,7 @@ void DrawCase(benchmark::State& state, StartState start, std::int32_t n)
 void WindowRedrawCase(benchmark::State& state, StartState start, std::int32_t n, bool fitted)
 {
     StartOf(start, n).Restore();
-    const RowReadouts readouts = ReadRow();
+    const RowReadouts readouts = ReadRow(Form1->Chain());
     if (fitted)
         Form1->Image1->View().SetFitted();
     double drawings = 0;
@@ -68,7 +69,7 @@ void ReadRowCase(benchmark::State& state, StartState start, std::int32_t n)
     double reads = 0;
     for (auto _ : state) {
         LapTimer timer;
-        benchmark::DoNotOptimize(ReadRow());
+        benchmark::DoNotOptimize(ReadRow(Form1->Chain()));
         const double t = timer.Lap();
         state.SetIterationTime(t);
         reads += t;
@@ -93,7 +94,13 @@ struct DrawingWindow::Parts {
     QApplication application;
     TForm1 form;
 
-    Parts(int& argc, char** argv) : application(argc, argv) {}
+    // The drawing takes the row's spacing, arm and scale from the form's
+    // engine, and the start states restore every row with the window's
+    // defaults, so the engine is built with them once.
+    Parts(int& argc, char** argv) : application(argc, argv)
+    {
+        form.Chain().Init(DefaultChainParams());
+    }
 };
 
 DrawingWindow::DrawingWindow(int& argc, char** argv)

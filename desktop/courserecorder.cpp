@@ -2,8 +2,7 @@
 
 #include "chain.h"
 #include "csvwriter.h"
-#include "energy.h"
-#include "front.h"
+#include "engine.h"
 #include "savefile.h"
 #include "unit1.h"
 
@@ -62,7 +61,7 @@ private:
 
 } // namespace
 
-CourseRecorder::CourseRecorder(TForm1& form) : QObject(&form)
+CourseRecorder::CourseRecorder(TForm1& form) : QObject(&form), form(form)
 {
     connect(&form, &TForm1::ChainReset, this, &CourseRecorder::Restart);
     connect(&form, &TForm1::ChainAdvanced, this, &CourseRecorder::Advanced);
@@ -94,13 +93,14 @@ void CourseRecorder::Advanced(int advanced)
 // energies, so neither can fail here.
 void CourseRecorder::Record()
 {
+    const Engine& chain = form.Chain();
     Row row;
-    row.Time = Sol.Time;
-    row.Driving = Sol.Driving;
-    row.Front = FrontIndex;
-    row.Kinetic = KineticEnergy();
-    row.Potential = PotentialEnergy();
-    row.Spring = SpringEnergy();
+    row.Time = chain.Time();
+    row.Driving = chain.Driving();
+    row.Front = chain.Front();
+    row.Kinetic = chain.KineticEnergy();
+    row.Potential = chain.PotentialEnergy();
+    row.Spring = chain.SpringEnergy();
     row.Total = (row.Kinetic + row.Potential) + row.Spring;
     row.Steps = steps;
     rows.push_back(row);

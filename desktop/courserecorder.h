@@ -59,6 +59,7 @@ private:
     void Advanced(int steps);
     void Record();
 
+    TForm1& form; // whose engine the course is read from
     std::vector<Row> rows;
     std::int64_t steps = 0;
     bool ticksOnly = true; // every advance since the Reset was a tick

@@ -28,7 +28,9 @@ void MainWindow::OpenSetup()
 void MainWindow::OpenSetupFile(const QString& path)
 {
     try {
-        ShowSetup(*Form, ReadSetupFile(path.toStdString()));
+        const Setup setup = ReadSetupFile(path.toStdString());
+        ShowSetup(*Form, setup);
+        ChoosePrecision(setup.Arithmetic);
         Recent->Add(path);
     } catch (const std::exception& error) {
         Report(error);

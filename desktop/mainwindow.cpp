@@ -53,6 +53,8 @@ void MainWindow::ConnectCommands()
     connect(Actions.Reset, &QAction::triggered, Form, &TForm1::Button1Click);
     connect(Actions.StartStop, &QAction::triggered, Form, &TForm1::Button2Click);
     connect(Actions.Step, &QAction::triggered, Form, &TForm1::Button3Click);
+    connect(Actions.PrecisionExtended, &QAction::triggered, this, [this] { ChoosePrecision(Precision::Extended); });
+    connect(Actions.PrecisionDouble, &QAction::triggered, this, [this] { ChoosePrecision(Precision::Double); });
 
     connect(Actions.KeyboardShortcuts, &QAction::triggered, this, [this] {
         QList<QAction*> all;
@@ -62,6 +64,12 @@ void MainWindow::ConnectCommands()
     });
     connect(Actions.About, &QAction::triggered, this, [this] { ShowAbout(this); });
     connect(Actions.AboutQt, &QAction::triggered, qApp, &QApplication::aboutQt);
+}
+
+void MainWindow::ChoosePrecision(Precision precision)
+{
+    (precision == Precision::Double ? Actions.PrecisionDouble : Actions.PrecisionExtended)->setChecked(true);
+    Form->SetPrecision(precision);
 }
 
 void MainWindow::Report(const std::exception& error)

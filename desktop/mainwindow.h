@@ -1,6 +1,7 @@
 #pragma once
 
 #include "filechooser.h"
+#include "engine.h"
 #include "menus.h"
 
 #include <QMainWindow>
@@ -47,14 +48,14 @@ public slots:
     // File > Open setup…: asks for a setup file, then OpenSetupFile.
     void OpenSetup();
 
-    // Reads the setup file at path into the fields and the check box, as if
-    // typed: the chain changes at the next Reset. A file that cannot be read
+    // Reads the setup file at path into the fields, the check box and the
+    // precision chosen, as if typed: the chain changes at the next Reset. A file that cannot be read
     // is reported through the form's ShowError and changes nothing. A file
     // read goes first in Open recent.
     void OpenSetupFile(const QString& path);
 
-    // File > Save setup…: the fields' texts and the check box into a setup
-    // file. A text that does not convert is reported, as Reset would report
+    // File > Save setup…: the fields' texts, the check box and the precision
+    // chosen into a setup file. A text that does not convert is reported, as Reset would report
     // it, and nothing is written.
     void SaveSetup();
 
@@ -63,6 +64,10 @@ public slots:
 
     // File > Export course as CSV…: the course since the last Reset.
     void ExportCourse();
+
+    // Simulation > Precision: checks the entry of precision and chooses it
+    // for the next Reset.
+    void ChoosePrecision(Precision precision);
 
 private:
     void ConnectCommands();

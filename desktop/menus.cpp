@@ -1,6 +1,7 @@
 #include "menus.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QKeySequence>
 #include <QMainWindow>
 #include <QMenu>
@@ -78,6 +79,20 @@ MenuActions BuildMenus(QMainWindow& window)
     actions.Step = AddAction(actions.SimulationMenu, "Step", QObject::tr("S&tep"), QKeySequence(Qt::Key_F6));
     actions.SimulationMenu->addSeparator();
     actions.PresetsMenu = AddSubmenu(actions.SimulationMenu, "PresetsMenu", QObject::tr("&Presets"));
+    actions.PrecisionMenu = AddSubmenu(actions.SimulationMenu, "PrecisionMenu", QObject::tr("Pre&cision"));
+    auto* precisions = new QActionGroup(actions.PrecisionMenu);
+    actions.PrecisionExtended =
+        AddAction(actions.PrecisionMenu, "PrecisionExtended", QObject::tr("&Extended (80-bit)"));
+    actions.PrecisionExtended->setStatusTip(
+        QObject::tr("Compute in 80-bit extended precision, the reference: takes effect at the next Reset"));
+    actions.PrecisionDouble = AddAction(actions.PrecisionMenu, "PrecisionDouble", QObject::tr("&Double (fast)"));
+    actions.PrecisionDouble->setStatusTip(
+        QObject::tr("Compute in double precision, fast for long rows: takes effect at the next Reset"));
+    for (QAction* action : {actions.PrecisionExtended, actions.PrecisionDouble}) {
+        action->setCheckable(true);
+        precisions->addAction(action);
+    }
+    actions.PrecisionExtended->setChecked(true);
 
     actions.HelpMenu = AddMenu(bar, "HelpMenu", QObject::tr("&Help"));
     actions.KeyboardShortcuts = AddAction(actions.HelpMenu, "KeyboardShortcuts", QObject::tr("&Keyboard shortcuts"),

@@ -20,6 +20,10 @@ struct MenuActions {
     QAction* Reset;
     QAction* StartStop;
     QAction* Step;
+    // Simulation > Precision: checkable and exclusive, Extended checked at
+    // first; the choice applies to the rows the next Resets build.
+    QAction* PrecisionExtended;
+    QAction* PrecisionDouble;
     QAction* KeyboardShortcuts;
     QAction* About;
     QAction* AboutQt;
@@ -29,6 +33,7 @@ struct MenuActions {
     QMenu* ViewMenu;    // later views add their commands here
     QMenu* SimulationMenu;
     QMenu* PresetsMenu; // Simulation > Presets, filled with the named setups
+    QMenu* PrecisionMenu;
     QMenu* HelpMenu;
 };
 

@@ -11,10 +11,13 @@ StatusFields::StatusFields(QStatusBar& bar, TForm1& form) : QObject(&bar), bar(b
 {
     State = AddField("StateField", QString());
     Rate = AddField("RateField", QString());
+    Arithmetic = AddField("PrecisionField", QString());
     ShowState();
+    ShowArithmetic();
     connect(&form, &TForm1::ChainReset, this, [this] {
         moved = false;
         ShowState();
+        ShowArithmetic();
     });
     connect(&form, &TForm1::ChainAdvanced, this, [this] {
         moved = true;
@@ -38,6 +41,11 @@ void StatusFields::ShowState()
         State->setText(tr("Running"));
     else
         State->setText(moved ? tr("Stopped") : tr("Ready"));
+}
+
+void StatusFields::ShowArithmetic()
+{
+    Arithmetic->setText(form.Chain().Kind() == Precision::Double ? tr("Double") : tr("Extended"));
 }
 
 void StatusFields::ShowRate(double simulatedSecondsPerSecond)

@@ -7,8 +7,8 @@ class QStatusBar;
 class TForm1;
 
 // The fields of the main window's status bar, each a permanent label with an
-// objectName. For now the state of the simulation; AddField gives later
-// fields (the engine, the speeds) their place after it.
+// objectName: the state of the simulation, its rate and the engine; AddField
+// gives later fields their place after them.
 class StatusFields : public QObject {
     Q_OBJECT
 
@@ -28,8 +28,13 @@ public:
     // runs, e.g. "0.30 × real time"; empty while it does not.
     QLabel* Rate;
 
+    // The engine the row shown runs in, "Extended" or "Double": a precision
+    // chosen in the menu shows here once a Reset has built the row in it.
+    QLabel* Arithmetic;
+
 private:
     void ShowState();
+    void ShowArithmetic();
     void ShowRate(double simulatedSecondsPerSecond);
 
     QStatusBar& bar;

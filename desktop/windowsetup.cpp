@@ -27,6 +27,7 @@ Setup SetupOfWindow(const TForm1& form)
     for (std::size_t i = 0; i < ParameterFields.size(); ++i)
         setup.Texts[i] = FieldOf(form, i)->text().toStdString();
     setup.UseMaxAngle = form.CheckBox1->isChecked();
+    setup.Arithmetic = form.ChosenPrecision();
 
     // Once every text converts with the locale's separator, that separator is
     // the only one in it, and a point in its place reads the same.

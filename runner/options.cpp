@@ -128,6 +128,7 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
     std::optional<std::string_view> modeOption;
     std::optional<std::string> setupFile;
     std::optional<std::string_view> lengthOption;
+    std::optional<Precision> precisionOption;
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -171,7 +172,7 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
         } else if (name == "--precision") {
             const std::string_view text = value();
             try {
-                run.Arithmetic = ParsePrecision(text);
+                precisionOption = ParsePrecision(text);
             } catch (const std::invalid_argument&) {
                 throw OptionError("--precision: " + Quoted(text) + " is neither extended nor double");
             }
@@ -217,6 +218,7 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
     if (modeOption)
         setup.UseMaxAngle = *modeOption == "--max-angle-mode";
     run.Params = ReadChainParams(setup.Texts, setup.UseMaxAngle, DecimalPoint);
+    run.Arithmetic = precisionOption.value_or(setup.Arithmetic);
     if (line.Theory)
         return line;
     if (!lengthOption)
@@ -279,10 +281,10 @@ std::string HelpText()
     text +=
         "\n"
         "Arithmetic:\n"
-        "  --precision P         extended (default): 80-bit extended precision, the\n"
-        "                        reference, results pinned bit for bit; or double:\n"
-        "                        64-bit double with vectorised sines, many times\n"
-        "                        faster, for long rows\n"
+        "  --precision P         extended (default, or the setup file's): 80-bit\n"
+        "                        extended precision, the reference, results pinned\n"
+        "                        bit for bit; or double: 64-bit double with\n"
+        "                        vectorised sines, many times faster, for long rows\n"
         "  --threads T           split each step's pendulums over T threads (default:\n"
         "                        every core); the results are the same for any T\n"
         "\n"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine.h"
+
 #include <array>
 #include <cstddef>
 #include <stdexcept>
@@ -7,7 +9,7 @@
 #include <string_view>
 
 // A setup of the row as the user keeps it in a file: what the window's
-// parameter fields and its max-angle check box hold. Numbers stay the texts
+// parameter fields and its max-angle check box hold, and the engine chosen. Numbers stay the texts
 // that were typed, so a setup read back converts to the same values bit for bit.
 struct Setup {
     // The thirteen field texts in ParameterFields order (ui/text/parameters.h),
@@ -15,6 +17,8 @@ struct Setup {
     std::array<std::string, 13> Texts;
     // The max-angle check box.
     bool UseMaxAngle = false;
+    // The engine the row runs in: Simulation > Precision, soliton-run's --precision.
+    Precision Arithmetic = Precision::Extended;
 };
 
 // A setup that cannot be read or written. The message says what was wrong and,
@@ -26,7 +30,8 @@ public:
 
 // The version of the file format this program writes. Files of this version
 // and older ones are read; newer ones are refused.
-constexpr int SetupFormatVersion = 1;
+// Version 2 added the precision.
+constexpr int SetupFormatVersion = 2;
 
 // The largest setup file read, in bytes; anything larger is refused unread.
 constexpr std::size_t MaxSetupFileSize = 64 * 1024;

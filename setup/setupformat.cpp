@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -120,7 +121,8 @@ void CheckKeysKnown(const QJsonObject& object)
 {
     for (auto member = object.begin(); member != object.end(); ++member) {
         const QString key = member.key();
-        bool known = key == ToQString(FormatKey) || key == ToQString(VersionKey) || key == ToQString(MaxAngleModeKey);
+        bool known = key == ToQString(FormatKey) || key == ToQString(VersionKey) || key == ToQString(MaxAngleModeKey) ||
+                     key == ToQString(PrecisionKey);
         for (std::size_t field = 0; field < ParameterFields.size() && !known; ++field)
             known = key == ToQString(FieldKey(field));
         if (!known)
@@ -152,6 +154,22 @@ bool MaxAngleMode(const QJsonObject& object)
     return value.toBool();
 }
 
+Precision PrecisionOf(const QJsonObject& object)
+{
+    const QJsonValue value = object.value(ToQString(PrecisionKey));
+    if (value.isUndefined())
+        return Precision::Extended;
+    const std::string refusal = Quote(PrecisionKey) + " must be " + Quote(PrecisionName(Precision::Extended)) +
+                                " or " + Quote(PrecisionName(Precision::Double)) + ", not ";
+    if (!value.isString())
+        throw SetupError(refusal + Kind(value));
+    try {
+        return ParsePrecision(value.toString().toStdString());
+    } catch (const std::invalid_argument&) {
+        throw SetupError(refusal + JsonString(value.toString().toStdString()));
+    }
+}
+
 } // namespace
 
 Setup ParseSetup(std::string_view text)
@@ -163,6 +181,7 @@ Setup ParseSetup(std::string_view text)
     for (std::size_t field = 0; field < setup.Texts.size(); ++field)
         setup.Texts[field] = FieldText(object, field);
     setup.UseMaxAngle = MaxAngleMode(object);
+    setup.Arithmetic = PrecisionOf(object);
     return setup;
 }
 
@@ -175,7 +194,8 @@ std::string FormatSetup(const Setup& setup)
         CheckFieldText(field, setup.Texts[field]);
         text += "    " + Quote(FieldKey(field)) + ": " + JsonString(setup.Texts[field]) + ",\n";
     }
-    text += "    " + Quote(MaxAngleModeKey) + ": " + (setup.UseMaxAngle ? "true" : "false") + "\n";
+    text += "    " + Quote(MaxAngleModeKey) + ": " + (setup.UseMaxAngle ? "true" : "false") + ",\n";
+    text += "    " + Quote(PrecisionKey) + ": " + Quote(PrecisionName(setup.Arithmetic)) + "\n";
     text += "}\n";
     return text;
 }

@@ -17,5 +17,9 @@ constexpr std::string_view VersionKey = "version";
 // The member holding the max-angle check box, true or false; false if absent.
 constexpr std::string_view MaxAngleModeKey = "max-angle-mode";
 
+// The member naming the engine the row runs in, "extended" or "double"
+// (PrecisionName); extended if absent, as in every file of version 1.
+constexpr std::string_view PrecisionKey = "precision";
+
 // The key of the parameter field ParameterFields[field].
 std::string_view FieldKey(std::size_t field);

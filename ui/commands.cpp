@@ -1,13 +1,12 @@
 #include "unit1.h"
 
 #include "chain.h"
+#include "engine.h"
 #include "decimalseparator.h"
 #include "drawchain.h"
-#include "front.h"
 #include "imageview.h"
 #include "parameters.h"
 #include "stepping/stepworker.h"
-#include "step.h"
 #include "view/rowview.h"
 
 #include <QApplication>
@@ -30,9 +29,9 @@ namespace {
 // 0.03 s of simulated time per tick.
 constexpr int StepsPerTick = 300;
 
-bool ChainExists()
+bool ChainExists(const Engine& chain)
 {
-    return !Sol.Phi.empty();
+    return chain.Count() > 0;
 }
 
 // Ticks keep coming while a message box is open: stopped before a fault of
@@ -49,11 +48,11 @@ void StopAnimation(TForm1& form)
 }
 
 // One step of a tick: the step, then the front scan once the drive has ended.
-void TickStep()
+void TickStep(Engine& chain)
 {
-    StepRK();
-    if (!Sol.Driving)
-        FindFront();
+    chain.Step();
+    if (!chain.Driving())
+        chain.FindFront();
 }
 
 } // namespace
@@ -68,7 +67,14 @@ ChainParams TForm1::ReadParams() const
 
 void TForm1::ResetTo(const ChainParams& params)
 {
-    InitChain(params);
+    if (engine->Kind() == precision) {
+        engine->Init(params);
+    } else {
+        // Built aside, so that a row refused by the new engine changes nothing.
+        std::unique_ptr<Engine> chosen = MakeEngine(precision);
+        chosen->Init(params);
+        engine = std::move(chosen);
+    }
     try {
         DrawChain();
     } catch (const std::exception&) {
@@ -89,7 +95,7 @@ void TForm1::ReportError(const std::exception& error)
     ShowError(QString::fromUtf8(error.what()));
 }
 
-std::optional<int> TForm1::RunSteps(int count, void (*step)(), RowReadouts& readouts)
+std::optional<int> TForm1::RunSteps(int count, std::function<void()> step, RowReadouts& readouts)
 {
     const QPointer<TForm1> alive(this);
     QEventLoop loop;
@@ -105,7 +111,7 @@ std::optional<int> TForm1::RunSteps(int count, void (*step)(), RowReadouts& read
     // Shared with the worker, which may still write it after an abandoned wait.
     const auto read = std::make_shared<RowReadouts>();
     stepping = true;
-    Worker->Start(count, step, [read] { *read = ReadRow(); });
+    Worker->Start(count, std::move(step), [read, &chain = *engine] { *read = ReadRow(chain); });
     busyCue.start(Timer1->interval());
     waiting = &loop;
     loop.exec();
@@ -162,7 +168,7 @@ void TForm1::ReportRate(int steps)
     const double seconds = rateClock.nsecsElapsed() / 1e9;
     rateClock.restart();
     if (seconds > 0)
-        emit SimulationRate(steps * static_cast<double>(Sol.Dt) / seconds);
+        emit SimulationRate(steps * static_cast<double>(engine->Params().Dt) / seconds);
 }
 
 void TForm1::Button1Click()
@@ -185,7 +191,7 @@ void TForm1::Timer1Timer()
         return;
     try {
         RowReadouts readouts;
-        const std::optional<int> done = RunSteps(StepsPerTick, TickStep, readouts);
+        const std::optional<int> done = RunSteps(StepsPerTick, [&chain = *engine] { TickStep(chain); }, readouts);
         if (!done)
             return;
         DrawChain(readouts);
@@ -203,7 +209,7 @@ void TForm1::Timer1Timer()
 void TForm1::Button2Click()
 {
     try {
-        if (!stepping && !ChainExists())
+        if (!stepping && !ChainExists(*engine))
             Reset();
         if (Timer1->isActive()) {
             Timer1->stop();
@@ -232,10 +238,10 @@ void TForm1::Button3Click()
     if (Worker->Busy())
         return;
     try {
-        if (!ChainExists())
+        if (!ChainExists(*engine))
             Reset();
         RowReadouts readouts;
-        const std::optional<int> done = RunSteps(1, StepRK, readouts);
+        const std::optional<int> done = RunSteps(1, [&chain = *engine] { chain.Step(); }, readouts);
         if (!done)
             return;
         DrawChain(readouts);
@@ -250,7 +256,7 @@ void TForm1::Button3Click()
 
 void TForm1::Redraw()
 {
-    if (stepping || Worker->Busy() || !ChainExists())
+    if (stepping || Worker->Busy() || !ChainExists(*engine))
         return;
     try {
         RedrawPicture();

@@ -2,8 +2,7 @@
 
 #include "chain.h"
 #include "decimalseparator.h"
-#include "energy.h"
-#include "front.h"
+#include "engine.h"
 #include "imageview.h"
 #include "numbertext.h"
 #include "rowpixels.h"
@@ -65,18 +64,20 @@ void DrawTypedRow(Canvas& canvas, std::int32_t width, std::int32_t h, std::optio
     canvas.SetPenWidth(1);
     canvas.SetPenColor(Qt::black);
     canvas.SetBrushColor(Qt::red);
-    for (std::int32_t i = 0; i < Sol.N; ++i)
+    Engine& chain = Form1->Chain();
+    const std::int32_t count = chain.Count();
+    for (std::int32_t i = 0; i < count; ++i)
         DrawPendulum(canvas, i, h, width);
 
     canvas.SetBrushColor(Qt::yellow);
-    DrawPendulum(canvas, front ? *front : FindFront(), h, width);
+    DrawPendulum(canvas, front ? *front : chain.FindFront(), h, width);
 
     canvas.SetBrushColor(Qt::white);
     // Each tip is the far end of one band and the near end of the next, so
     // its coordinates are formed once here.
     std::int32_t x1 = PendulumX(0);
     std::int32_t y1 = TipY(0, h);
-    for (std::int32_t i = 0; i + 1 < Sol.N; ++i) {
+    for (std::int32_t i = 0; i + 1 < count; ++i) {
         const std::int32_t x2 = PendulumX(i + 1);
         const std::int32_t y2 = TipY(i + 1, h);
         if (!BesideImage(std::min(x1, x2), std::max(x1, x2), width)) {
@@ -92,7 +93,8 @@ void DrawTypedRow(Canvas& canvas, std::int32_t width, std::int32_t h, std::optio
 // drawing unless it is known.
 void DrawPicture(std::optional<std::int32_t> front)
 {
-    if (Sol.Phi.empty())
+    Engine& chain = Form1->Chain();
+    if (chain.Count() == 0)
         throw std::logic_error("DrawChain needs a chain");
 
     ImageView& image = *Form1->Image1;
@@ -105,11 +107,12 @@ void DrawPicture(std::optional<std::int32_t> front)
     canvas.Rectangle(-1, -1, width + 2, height + 2);
 
     RowView& view = image.View();
-    view.Follow({Sol.N, Sol.Spacing, Sol.ArmLength, Sol.Scale}, width, height);
+    const ChainParams& params = chain.Params();
+    view.Follow({chain.Count(), params.Spacing, params.ArmLength, params.Scale}, width, height);
     if (view.GetMode() == RowView::Mode::Typed)
         DrawTypedRow(canvas, width, height / 2, front);
     else
-        DrawViewedRow(canvas, view.Mapping(), width, front);
+        DrawViewedRow(canvas, chain, view.Mapping(), width, front);
 }
 
 } // namespace
@@ -117,20 +120,21 @@ void DrawPicture(std::optional<std::int32_t> front)
 void DrawChain()
 {
     DrawPicture(std::nullopt);
-    ShowReadout(Form1->LabelTime, "Time : ", Sol.Time, " s");
-    ShowReadout(Form1->LabelEnergy, "Kinetic Energy : ", KineticEnergy(), " J");
-    ShowReadout(Form1->LabelPotentialEnergy, "Potential Energy : ", PotentialEnergy(), " J");
-    ShowReadout(Form1->LabelSpringEnergy, "Energy in springs : ", SpringEnergy(), " J");
+    const Engine& chain = Form1->Chain();
+    ShowReadout(Form1->LabelTime, "Time : ", chain.Time(), " s");
+    ShowReadout(Form1->LabelEnergy, "Kinetic Energy : ", chain.KineticEnergy(), " J");
+    ShowReadout(Form1->LabelPotentialEnergy, "Potential Energy : ", chain.PotentialEnergy(), " J");
+    ShowReadout(Form1->LabelSpringEnergy, "Energy in springs : ", chain.SpringEnergy(), " J");
 }
 
-RowReadouts ReadRow()
+RowReadouts ReadRow(Engine& chain)
 {
     RowReadouts readouts;
-    readouts.Front = FindFront();
-    readouts.Time = Sol.Time;
-    readouts.Kinetic = KineticEnergy();
-    readouts.Potential = PotentialEnergy();
-    readouts.Spring = SpringEnergy();
+    readouts.Front = chain.FindFront();
+    readouts.Time = chain.Time();
+    readouts.Kinetic = chain.KineticEnergy();
+    readouts.Potential = chain.PotentialEnergy();
+    readouts.Spring = chain.SpringEnergy();
     return readouts;
 }
 
@@ -145,5 +149,5 @@ void DrawChain(const RowReadouts& readouts)
 
 void RedrawPicture()
 {
-    DrawPicture(FrontIndex);
+    DrawPicture(Form1->Chain().Front());
 }

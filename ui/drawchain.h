@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
-// Paints the row of Sol into Form1->Image1 from nothing and writes the
+class Engine;
+
+// Paints the row of the window's engine (Form1->Chain()) into Form1->Image1 from nothing and writes the
 // simulated time and the three energies into the window's readout labels.
 //
 // In order: clears the image to white (always from the canvas's first pen and
@@ -33,14 +35,14 @@ struct RowReadouts {
     long double Spring = 0;
 };
 
-// The front (one FindFront call) and the readouts of Sol, in that order;
+// The front (one FindFront call) and the readouts of chain, in that order;
 // throws FloatingPointError for a fault.
-RowReadouts ReadRow();
+RowReadouts ReadRow(Engine& chain);
 
 // DrawChain with the front and readouts computed before by ReadRow: the same
 // picture and captions, with no sweep of the row beyond what lies in view.
 void DrawChain(const RowReadouts& readouts);
 
-// The picture alone again, with the front FrontIndex holds (the one the last
+// The picture alone again, with the engine's remembered front (the one the last
 // drawing showed) and the readouts left as they are: for a change of the view.
 void RedrawPicture();

@@ -1,7 +1,8 @@
 #include "rowpixels.h"
 
-#include "chain.h"
+#include "engine.h"
 #include "fpfault.h"
+#include "unit1.h"
 
 #include <cmath>
 
@@ -24,13 +25,16 @@ std::int32_t Coordinate(long double product, std::int32_t offset)
 std::int32_t PendulumX(std::int32_t i)
 {
     ClearFloatingPointFaults();
-    return Coordinate((static_cast<long double>(i) * Sol.Spacing) * Sol.Scale, 20);
+    const ChainParams& params = Form1->Chain().Params();
+    return Coordinate((static_cast<long double>(i) * params.Spacing) * params.Scale, 20);
 }
 
 std::int32_t TipY(std::int32_t i, std::int32_t h)
 {
     ClearFloatingPointFaults();
-    return Coordinate((std::cos(Sol.Phi[i]) * Sol.ArmLength) * Sol.Scale, h);
+    const Engine& chain = Form1->Chain();
+    const ChainParams& params = chain.Params();
+    return Coordinate((std::cos(chain.Angle(i)) * params.ArmLength) * params.Scale, h);
 }
 
 std::int32_t WrappingAdd(std::int32_t a, std::int32_t b)

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-// Where the row of Sol stands in its picture. Pixel coordinates are signed
+// Where the row of the window's engine stands in its picture. Pixel coordinates are signed
 // 32-bit integers, origin at the top-left corner of the image, y downwards.
 //
 // Each product is formed in long double in the grouping shown and rounded to

@@ -217,8 +217,26 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 
 TForm1::~TForm1()
 {
+    // The steps under way use the engine, which goes before the children do.
+    delete Worker;
+    Worker = nullptr;
     if (Form1 == this)
         Form1 = nullptr;
+}
+
+Engine& TForm1::Chain() const
+{
+    return *engine;
+}
+
+void TForm1::SetPrecision(Precision chosen)
+{
+    precision = chosen;
+}
+
+Precision TForm1::ChosenPrecision() const
+{
+    return precision;
 }
 
 void TForm1::FormCreate()

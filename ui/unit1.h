@@ -1,6 +1,7 @@
 #pragma once
 
 #include "chain.h"
+#include "engine.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -8,6 +9,7 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ImageView;
@@ -98,6 +100,18 @@ public:
     // recorder here, since a modal box would wait for a click.
     std::function<void(const QString& message)> ShowError;
 
+    // The engine that holds and advances the row the window shows: every
+    // step, drawing and readout goes through it. Extended until a Reset
+    // after SetPrecision chose another.
+    Engine& Chain() const;
+
+    // Chooses the arithmetic of the rows built from now on: it takes effect
+    // at the next Reset, as a typed field does; the row shown keeps its own.
+    void SetPrecision(Precision chosen);
+
+    // The precision the next Reset builds the row in.
+    Precision ChosenPrecision() const;
+
 signals:
     // A Reset built a new row and drew it.
     void ChainReset();
@@ -177,7 +191,7 @@ private:
     // Runs count calls of step on Worker, then reads the row there into
     // readouts, waiting in a local event loop; the number of steps completed,
     // or nothing when the wait was abandoned. Rethrows what failed.
-    std::optional<int> RunSteps(int count, void (*step)(), RowReadouts& readouts);
+    std::optional<int> RunSteps(int count, std::function<void()> step, RowReadouts& readouts);
 
     // The Reset and Step deferred while steps ran, in that order.
     void RunDeferred();
@@ -191,6 +205,8 @@ private:
     // Announces the rate of a tick of the given steps.
     void ReportRate(int steps);
 
+    std::unique_ptr<Engine> engine = MakeEngine(Precision::Extended);
+    Precision precision = Precision::Extended;
     bool stepping = false;
     QEventLoop* waiting = nullptr;
     std::optional<ChainParams> pendingReset;

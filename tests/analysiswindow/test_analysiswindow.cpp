@@ -28,6 +28,30 @@ class TestAnalysisWindow : public RecordingWindowTest {
 private slots:
     void init() { MakeWindow(Point); }
 
+    // A row of the double engine is followed from that engine: its time, its
+    // energies and its front, not those of the extended chain left behind.
+    void followsTheDoubleRow()
+    {
+        AnalysisWindow* window = ShowAnalysisWindow(form.get());
+        form->Button1Click();
+        form->Timer1Timer();
+        form->SetPrecision(Precision::Double);
+        form->Button1Click();
+        const Engine& chain = form->Chain();
+        QCOMPARE(chain.Kind(), Precision::Double);
+        QCOMPARE(window->Energies().Total().Points().size(), std::size_t{1});
+        QCOMPARE(window->Energies().Total().Points().back().Time, 0.0);
+        for (int tick = 1; tick <= 3; ++tick)
+            form->Timer1Timer();
+        QVERIFY(chain.Time() != Sol.Time);
+        QCOMPARE(window->Energies().Total().Points().size(), std::size_t{4});
+        const auto& last = window->Energies().Total().Points().back();
+        QCOMPARE(last.Time, static_cast<double>(chain.Time()));
+        QCOMPARE(last.Value, static_cast<double>((chain.KineticEnergy() + chain.PotentialEnergy()) + chain.SpringEnergy()));
+        QCOMPARE(window->Map()->NewestSlot(), std::llround(static_cast<double>(chain.Time()) / window->Map()->SlotDuration()));
+        QVERIFY(reports.empty());
+    }
+
     void opensWithoutARowAndShowsNothing()
     {
         AnalysisWindow* window = ShowAnalysisWindow(form.get());

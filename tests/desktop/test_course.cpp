@@ -71,7 +71,8 @@ private slots:
 
     // A course of ticks only is what soliton-run --ticks writes, byte for
     // byte, and one of Steps only what --steps writes, whether the run began
-    // with Reset or with Start/Stop, under a point or a comma locale.
+    // with Reset or with Start/Stop, under a point or a comma locale, in
+    // either engine.
     void equalsTheRunner_data()
     {
         QTest::addColumn<QLocale>("locale");
@@ -80,16 +81,19 @@ private slots:
         QTest::addColumn<bool>("ticks");
         QTest::addColumn<int>("length");
         QTest::addColumn<QStringList>("setupArgs");
+        QTest::addColumn<bool>("inDouble"); // chosen under Simulation > Precision, and --precision double
 
         const QStringList kink;
         const QStringList pulse = {"--max-angle-mode", "--max-angle", "1.57"};
         const QStringList friction = {"--pendulums", "40", "--friction", "0.05"};
-        QTest::newRow("ticks, kink, C") << QLocale::c() << 0 << Start::Reset << true << 25 << kink;
-        QTest::newRow("ticks, pulse, comma") << Comma << 1 << Start::StartStop << true << 40 << pulse;
-        QTest::newRow("ticks, friction, comma") << Comma << 2 << Start::Reset << true << 12 << friction;
-        QTest::newRow("no advance, C") << QLocale::c() << 0 << Start::Reset << true << 0 << kink;
-        QTest::newRow("steps, kink, comma") << Comma << 0 << Start::Reset << false << 30 << kink;
-        QTest::newRow("steps, pulse, C") << QLocale::c() << 1 << Start::Reset << false << 17 << pulse;
+        QTest::newRow("ticks, kink, C") << QLocale::c() << 0 << Start::Reset << true << 25 << kink << false;
+        QTest::newRow("ticks, pulse, comma") << Comma << 1 << Start::StartStop << true << 40 << pulse << false;
+        QTest::newRow("ticks, friction, comma") << Comma << 2 << Start::Reset << true << 12 << friction << false;
+        QTest::newRow("no advance, C") << QLocale::c() << 0 << Start::Reset << true << 0 << kink << false;
+        QTest::newRow("steps, kink, comma") << Comma << 0 << Start::Reset << false << 30 << kink << false;
+        QTest::newRow("steps, pulse, C") << QLocale::c() << 1 << Start::Reset << false << 17 << pulse << false;
+        QTest::newRow("ticks, kink, double") << QLocale::c() << 0 << Start::Reset << true << 25 << kink << true;
+        QTest::newRow("steps, friction, double") << Comma << 2 << Start::StartStop << false << 20 << friction << true;
     }
 
     void equalsTheRunner()
@@ -100,10 +104,15 @@ private slots:
         QFETCH(bool, ticks);
         QFETCH(int, length);
         QFETCH(QStringList, setupArgs);
+        QFETCH(bool, inDouble);
 
         MakeWindow(locale);
         TForm1* form = window->Form;
         ShowSetup(*form, Presets()[static_cast<std::size_t>(preset)].Values);
+        if (inDouble) {
+            window->Actions.PrecisionDouble->trigger();
+            setupArgs << QStringLiteral("--precision") << QStringLiteral("double");
+        }
         if (start == Start::Reset)
             window->Actions.Reset->trigger();
         else

@@ -155,11 +155,13 @@ private slots:
 
         const QByteArray good = StartingSetupText();
         QByteArray newer = good;
-        newer.replace("\"version\": 1", "\"version\": 2");
+        newer.replace("\"version\": 2", "\"version\": 3");
         QByteArray unknown = good;
         unknown.replace("{\n", "{\n    \"colour\": \"red\",\n");
         QByteArray unconvertible = good;
         unconvertible.replace("\"dt\": \"0.0001\"", "\"dt\": \"0,0001\"");
+        QByteArray otherEngine = good;
+        otherEngine.replace("\"precision\": \"extended\"", "\"precision\": \"quad\"");
         QByteArray large = good;
         large.append(QByteArray(70 * 1024, ' '));
 
@@ -168,6 +170,7 @@ private slots:
         QTest::newRow("not this format") << "notes.json" << QByteArray("shopping list\n") << "not a Soliton setup";
         QTest::newRow("newer version") << "newer.json" << newer << "newer";
         QTest::newRow("unknown key") << "unknown.json" << unknown << "colour";
+        QTest::newRow("unknown precision") << "quad.json" << otherEngine << "\"precision\"";
         QTest::newRow("value that does not convert") << "unconvertible.json" << unconvertible << "0,0001";
         QTest::newRow("over 64 KiB") << "large.json" << large << "65536";
     }
@@ -188,6 +191,7 @@ private slots:
         Type({{"EditPocet", "9"}, {"EditDlzka", "0,5"}});
         window->Form->CheckBox1->setChecked(true);
         window->Actions.Reset->trigger();
+        window->Actions.PrecisionDouble->trigger();
         const Snapshot before = Snapshot::Of(*window->Form);
         const QStringList fields = FieldsOf(*window->Form);
         const QStringList recent = window->Recent->Paths();
@@ -200,6 +204,42 @@ private slots:
         QCOMPARE(FieldsOf(*window->Form), fields);
         QVERIFY(Identical(Sol, before.chain));
         QCOMPARE(window->Recent->Paths(), recent);
+        QVERIFY(window->Actions.PrecisionDouble->isChecked());
+        QCOMPARE(window->Form->ChosenPrecision(), Precision::Double);
+    }
+
+    // The precision chosen is saved with the setup, and opening a setup
+    // checks its precision in the menu for the next Reset; a file of version
+    // 1, which has none, chooses extended.
+    void precisionTravelsWithTheSetup()
+    {
+        MakeWindow(Point);
+        window->Actions.PrecisionDouble->trigger();
+        chosenFile = PathOf("double.json");
+        window->Actions.SaveSetup->trigger();
+        QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
+        QVERIFY(ReadText(chosenFile).contains("\"precision\": \"double\""));
+        QByteArray versionOne = StartingSetupText();
+        versionOne.replace("\"version\": 2", "\"version\": 1");
+        versionOne.replace(",\n    \"precision\": \"extended\"", "");
+        QVERIFY(!versionOne.contains("precision"));
+        WriteText(PathOf("version1.json"), versionOne);
+
+        MakeWindow(Point);
+        window->Actions.Reset->trigger();
+        QVERIFY(window->Actions.PrecisionExtended->isChecked());
+        window->OpenSetupFile(PathOf("double.json"));
+        QVERIFY(window->Actions.PrecisionDouble->isChecked());
+        QVERIFY(!window->Actions.PrecisionExtended->isChecked());
+        QCOMPARE(window->Form->Chain().Kind(), Precision::Extended);
+        window->Actions.Reset->trigger();
+        QCOMPARE(window->Form->Chain().Kind(), Precision::Double);
+
+        window->OpenSetupFile(PathOf("version1.json"));
+        QVERIFY(window->Actions.PrecisionExtended->isChecked());
+        window->Actions.Reset->trigger();
+        QCOMPARE(window->Form->Chain().Kind(), Precision::Extended);
+        QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
     }
 
     // Save refuses a field that does not convert with Reset's own message,

@@ -83,6 +83,49 @@ INSTANTIATE_TEST_SUITE_P(
         Overriding{"FieldAfterTheFile", true, {"--setup", "FILE", "--dt", "0.002"}, {"--dt", "0.002", "--max-angle-mode"}}),
     [](const testing::TestParamInfo<Overriding>& info) { return std::string(info.param.Name); });
 
+TEST(SetupOption, TheTwoPrecisionsOfTheTestSetupWriteDifferentRows)
+{
+    EXPECT_NE(ExactSteps(Join(ShortDriveOptions, {"--precision", "double"})),
+              ExactSteps(Join(ShortDriveOptions, {"--precision", "extended"})));
+}
+
+struct EngineChoice {
+    const char* Name;
+    const char* FilePrecision;       // the file's precision; null for a file without the key
+    std::vector<std::string> Args;   // "FILE" in them stands for the file's path
+    std::vector<std::string> SameAs; // the command line without the file that must give the same rows
+};
+
+class SetupPrecision : public testing::TestWithParam<EngineChoice> {};
+
+TEST_P(SetupPrecision, RunsTheEngineOfTheFileUnlessTheCommandLineNamesOne)
+{
+    const EngineChoice& c = GetParam();
+    const ScratchDir dir;
+    const std::string path = dir.Path("setup.json");
+    SetupMembers members = ShortDrive();
+    if (c.FilePrecision)
+        members.Set("version", "2").Set("precision", std::string("\"") + c.FilePrecision + "\"");
+    WriteText(path, members.Json());
+    std::vector<std::string> args = c.Args;
+    for (std::string& arg : args)
+        if (arg == "FILE")
+            arg = path;
+    EXPECT_EQ(ExactSteps(args), ExactSteps(Join(ShortDriveOptions, c.SameAs)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engines, SetupPrecision,
+    testing::Values(
+        EngineChoice{"VersionOneFile", nullptr, {"--setup", "FILE"}, {"--precision", "extended"}},
+        EngineChoice{"ExtendedFile", "extended", {"--setup", "FILE"}, {"--precision", "extended"}},
+        EngineChoice{"DoubleFile", "double", {"--setup", "FILE"}, {"--precision", "double"}},
+        EngineChoice{"ExtendedBeforeTheFile", "double", {"--precision", "extended", "--setup", "FILE"},
+                     {"--precision", "extended"}},
+        EngineChoice{"DoubleAfterTheFile", "extended", {"--setup", "FILE", "--precision", "double"},
+                     {"--precision", "double"}}),
+    [](const testing::TestParamInfo<EngineChoice>& info) { return std::string(info.param.Name); });
+
 struct BadSetup {
     const char* Name;
     std::string Content;           // the file's text; none for a file that is not there
@@ -110,7 +153,10 @@ TEST_P(SetupRefused, WithExitStatusTwoAndAMessageNamingTheFile)
 INSTANTIATE_TEST_SUITE_P(
     Files, SetupRefused,
     testing::Values(BadSetup{"Missing", "", {"no such file"}}, BadSetup{"NotJson", "pendulums = 3", {"not JSON"}},
-                    BadSetup{"Newer", SetupMembers::Valid().Set("version", "2").Json(), {"newer"}},
+                    BadSetup{"Newer", SetupMembers::Valid().Set("version", "3").Json(), {"newer"}},
+                    BadSetup{"OtherPrecision",
+                             SetupMembers::Valid().Set("version", "2").Set("precision", "\"single\"").Json(),
+                             {"\"precision\"", "\"single\""}},
                     // The command line's valid count does not excuse the file's bad one.
                     BadSetup{"BadCount", SetupMembers::Valid().Set("pendulums", "\"3.0\"").Json(),
                              {"\"pendulums\"", "'3.0'"}}),

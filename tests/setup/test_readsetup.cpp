@@ -63,6 +63,31 @@ TEST(ReadSetupFile, TakesTheDefaultOfAnAbsentOptionalKey)
     EXPECT_EQ(setup.Texts[0], "22");
 }
 
+// The engine a file names; a file of version 1, which has no such key, and a
+// newer file without it run in the extended engine.
+TEST(ReadSetupFile, ReadsThePrecisionOrTakesExtended)
+{
+    const struct {
+        const char* Version;
+        const char* Value; // raw JSON, or null for no precision key
+        Precision Expected;
+    } cases[] = {
+        {"1", nullptr, Precision::Extended},
+        {"2", nullptr, Precision::Extended},
+        {"2", "\"extended\"", Precision::Extended},
+        {"2", "\"double\"", Precision::Double},
+    };
+    const ScratchDir dir;
+    const std::string path = dir.Path("engine.json");
+    for (const auto& c : cases) {
+        SetupMembers members = SetupMembers::Valid().Set("version", c.Version);
+        if (c.Value)
+            members.Set("precision", c.Value);
+        WriteText(path, members.Json());
+        EXPECT_EQ(ReadSetupFile(path).Arithmetic, c.Expected) << c.Version << " " << (c.Value ? c.Value : "absent");
+    }
+}
+
 TEST(ReadSetupFile, AcceptsAFileOfExactlyTheLargestSize)
 {
     const ScratchDir dir;
@@ -137,8 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Version, Refused,
     testing::Values(
-        BadFile{"Newer", Members(SetupMembers::Valid().Set("version", "2").Set("precision", "\"double\"")),
-                {"version 2", "newer", "up to 1"}},
+        BadFile{"Newer", Members(SetupMembers::Valid().Set("version", "3").Set("precision", "\"double\"")),
+                {"version 3", "newer", "up to 2"}},
         BadFile{"Missing", Members(SetupMembers::Valid().Erase("version")), {"\"version\""}},
         BadFile{"Zero", Members(SetupMembers::Valid().Set("version", "0")), {"\"version\"", "whole number", "0"}},
         BadFile{"Fraction", Members(SetupMembers::Valid().Set("version", "1.5")), {"\"version\"", "1.5"}},
@@ -157,7 +182,14 @@ INSTANTIATE_TEST_SUITE_P(
                 {"\"pendulums\"", "text in quotes", "not a number"}},
         BadFile{"NullForText", Members(SetupMembers::Valid().Set("mass", "null")), {"\"mass\"", "not null"}},
         BadFile{"TextForCheckBox", Members(SetupMembers::Valid().Set("max-angle-mode", "\"true\"")),
-                {"\"max-angle-mode\"", "true or false", "a text"}}),
+                {"\"max-angle-mode\"", "true or false", "a text"}},
+        BadFile{"OtherPrecision", Members(SetupMembers::Valid().Set("version", "2").Set("precision", "\"quad\"")),
+                {"\"precision\"", "\"extended\" or \"double\"", "not \"quad\""}},
+        BadFile{"CapitalPrecision",
+                Members(SetupMembers::Valid().Set("version", "2").Set("precision", "\"Double\"")),
+                {"\"precision\"", "not \"Double\""}},
+        BadFile{"NumberForPrecision", Members(SetupMembers::Valid().Set("version", "2").Set("precision", "64")),
+                {"\"precision\"", "not a number"}}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(

@@ -41,9 +41,10 @@ TEST(FormatSetup, WritesTheDocumentedFileInFieldOrder)
 {
     ::Setup setup = DefaultSetup();
     setup.UseMaxAngle = true;
+    setup.Arithmetic = Precision::Double;
     EXPECT_EQ(FormatSetup(setup), "{\n"
                                   "    \"format\": \"soliton-setup\",\n"
-                                  "    \"version\": 1,\n"
+                                  "    \"version\": 2,\n"
                                   "    \"pendulums\": \"22\",\n"
                                   "    \"arm-length\": \"0.34\",\n"
                                   "    \"inertia\": \"0.004875\",\n"
@@ -57,7 +58,8 @@ TEST(FormatSetup, WritesTheDocumentedFileInFieldOrder)
                                   "    \"inner-radius\": \"0.02\",\n"
                                   "    \"friction\": \"0\",\n"
                                   "    \"angular-velocity\": \"1\",\n"
-                                  "    \"max-angle-mode\": true\n"
+                                  "    \"max-angle-mode\": true,\n"
+                                  "    \"precision\": \"double\"\n"
                                   "}\n");
 }
 
@@ -98,10 +100,12 @@ TEST_P(RoundTrip, GivesBackTheTextAndItsValueBitForBit)
     ::Setup setup = DefaultSetup();
     setup.Texts[c.Field] = c.Text;
     setup.UseMaxAngle = c.Field % 2 == 0;
+    setup.Arithmetic = c.Field % 3 == 0 ? Precision::Double : Precision::Extended;
     WriteSetupFile(path, setup);
     const ::Setup read = ReadSetupFile(path);
     EXPECT_EQ(read.Texts, setup.Texts);
     EXPECT_EQ(read.UseMaxAngle, setup.UseMaxAngle);
+    EXPECT_EQ(read.Arithmetic, setup.Arithmetic);
     ExpectSameBits(ReadChainParams(read.Texts, read.UseMaxAngle, '.'),
                    ReadChainParams(setup.Texts, setup.UseMaxAngle, '.'));
 }

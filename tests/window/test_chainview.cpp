@@ -32,9 +32,12 @@ void Spoil(Fault fault)
     case Fault::NanAngle:
         Sol.Phi[3] = std::numeric_limits<long double>::quiet_NaN();
         break;
-    case Fault::ScaleBeyond64Bits:
-        Sol.Scale = 1e30L;
+    case Fault::ScaleBeyond64Bits: {
+        ChainParams params = DefaultChainParams();
+        params.Scale = 1e30L;
+        Form1->Chain().Init(params);
         break;
+    }
     case Fault::KineticEnergyOverflow:
         Sol.Omega[0] = 1e3000L;
         break;
@@ -70,7 +73,7 @@ private slots:
     void init()
     {
         form = FreshWindow();
-        InitChain(DefaultChainParams());
+        Form1->Chain().Init(DefaultChainParams());
     }
 
     void cleanup()
@@ -128,7 +131,7 @@ private slots:
         const auto pictureOf = [](std::int32_t count) {
             ChainParams params = DefaultChainParams();
             params.Count = count;
-            InitChain(params);
+            Form1->Chain().Init(params);
             for (int i = 58; i < 66; ++i)
                 Sol.Phi[i] = 0.4L * (i - 57);
             DrawChain();
@@ -157,7 +160,7 @@ private slots:
         params.Spacing = 1;
         params.ArmLength = 0.1L;
         params.Scale = scale;
-        InitChain(params);
+        Form1->Chain().Init(params);
         DrawChain();
         // Tip of pendulum 1 at 224 + 88 (88.4, and the tie 88.5, both give 88);
         // the disk spans y = 307 ... 316, the band runs along y = 312.
@@ -198,7 +201,7 @@ private slots:
         params.Spacing = spacing;
         params.ArmLength = armLength;
         params.Scale = scale;
-        InitChain(params);
+        Form1->Chain().Init(params);
         DrawChain();
 
         VerifyStrokeAt(20, tipY);
@@ -273,7 +276,7 @@ private slots:
         QCOMPARE(form->LabelTime->text(), timeCaption);
         QCOMPARE(form->LabelEnergy->text(), QStringLiteral("Kinetic Energy : 0.0024 J"));
 
-        InitChain(DefaultChainParams());
+        Form1->Chain().Init(DefaultChainParams());
         DrawChain();
         QCOMPARE(Pixel(450, 50), White);
         QCOMPARE(Pixel(0, 0), White);

@@ -38,7 +38,7 @@ class TestRowView : public RecordingWindowTest {
     {
         ChainParams params = DefaultChainParams();
         params.Count = count;
-        InitChain(params);
+        Form1->Chain().Init(params);
     }
 
     QColor Pixel(int x, int y) const

@@ -1,8 +1,7 @@
 #include "viewedrow.h"
 
-#include "chain.h"
+#include "engine.h"
 #include "fpfault.h"
-#include "front.h"
 
 #include <QColor>
 
@@ -22,15 +21,15 @@ struct IndexRange {
     std::int32_t End = 0;
 };
 
-IndexRange WithinReach(const ViewMapping& mapping, double step, std::int32_t width, double margin)
+IndexRange WithinReach(std::int32_t count, const ViewMapping& mapping, double step, std::int32_t width, double margin)
 {
     if (step == 0)
-        return {0, Sol.N};
+        return {0, count};
     double a = (-margin - mapping.OriginX) / step;
     double b = (width + margin - mapping.OriginX) / step;
     if (a > b)
         std::swap(a, b);
-    const double last = Sol.N - 1;
+    const double last = count - 1;
     if (!(b >= 0) || !(a <= last))
         return {0, 0};
     // One more at each end, for the band that runs from it into the image.
@@ -101,9 +100,10 @@ CosineRange CosinesOf(const double* first, const double* last)
 
 class ViewedRow {
 public:
-    ViewedRow(const ViewMapping& mapping, std::int32_t width)
-        : mapping(mapping), width(width), step(static_cast<double>(Sol.Spacing) * mapping.ScaleX),
-          tipScale(static_cast<double>(Sol.ArmLength) * mapping.ScaleY), axis(Pixel(mapping.AxisY))
+    ViewedRow(const Engine& chain, const ViewMapping& mapping, std::int32_t width)
+        : chain(chain), mapping(mapping), width(width),
+          step(static_cast<double>(chain.Params().Spacing) * mapping.ScaleX),
+          tipScale(static_cast<double>(chain.Params().ArmLength) * mapping.ScaleY), axis(Pixel(mapping.AxisY))
     {
     }
 
@@ -124,7 +124,7 @@ public:
 
     std::int32_t TipY(std::int32_t i) const
     {
-        return Pixel(mapping.AxisY + std::cos(static_cast<double>(Sol.Phi[i])) * tipScale);
+        return Pixel(mapping.AxisY + std::cos(static_cast<double>(chain.Angle(i))) * tipScale);
     }
 
     // The column of pendulum i in a dense row, rounded half up; -1 for any
@@ -180,7 +180,7 @@ public:
             // infinite one leaves its run without a finite spread.
             bool unordered = false;
             for (std::int32_t k = 0; k < count; ++k) {
-                angles[k] = static_cast<double>(Sol.Phi[start + k]);
+                angles[k] = static_cast<double>(chain.Angle(start + k));
                 unordered = unordered || angles[k] != angles[k];
             }
             finite = finite && !unordered;
@@ -226,6 +226,7 @@ public:
     }
 
 private:
+    const Engine& chain;
     const ViewMapping& mapping;
     std::int32_t width;
     double step;
@@ -235,13 +236,13 @@ private:
 
 } // namespace
 
-void DrawViewedRow(Canvas& canvas, const ViewMapping& mapping, std::int32_t width,
+void DrawViewedRow(Canvas& canvas, Engine& chain, const ViewMapping& mapping, std::int32_t width,
                    std::optional<std::int32_t> front)
 {
-    const ViewedRow row(mapping, width);
+    const ViewedRow row(chain, mapping, width);
     ClearFloatingPointFaults();
     const bool dense = !(std::abs(row.Step()) >= DenseSpacing);
-    const IndexRange range = WithinReach(mapping, row.Step(), width, 6);
+    const IndexRange range = WithinReach(chain.Count(), mapping, row.Step(), width, 6);
 
     canvas.SetPenColor(Qt::blue);
     canvas.SetPenWidth(2);
@@ -259,7 +260,7 @@ void DrawViewedRow(Canvas& canvas, const ViewMapping& mapping, std::int32_t widt
         CheckFloatingPointFaults();
     }
 
-    const std::int32_t frontIndex = front ? *front : FindFront();
+    const std::int32_t frontIndex = front ? *front : chain.FindFront();
     ClearFloatingPointFaults();
     canvas.SetBrushColor(Qt::yellow);
     row.DrawPendulum(canvas, frontIndex);

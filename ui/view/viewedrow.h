@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <optional>
 
-// Draws the row of Sol through a mapping other than the typed scale: the
+class Engine;
+
+// Draws the row of chain through a mapping other than the typed scale: the
 // figures of the typed scale (stroke, red disk, yellow disk at the front,
 // bands between the tips) while neighbours stand at least DenseSpacing pixels
 // apart, and otherwise the row as a band: in each column a pink fill from the
@@ -19,7 +21,7 @@
 // Positions are formed in double, which is ample for pixels. An angle or a
 // place that is not finite, or a pixel beyond the 64-bit range, throws
 // FloatingPointError as an invalid operation.
-void DrawViewedRow(Canvas& canvas, const ViewMapping& mapping, std::int32_t width,
+void DrawViewedRow(Canvas& canvas, Engine& chain, const ViewMapping& mapping, std::int32_t width,
                    std::optional<std::int32_t> front);
 
 // Neighbours standing closer than this many pixels are drawn as a band.
