@@ -82,7 +82,7 @@ std::string StudyHelpText()
         "\n"
         "Exit status of --summary: as above; 1 when the run faulted, once its row is\n"
         "written. Exit status of --sweep: 0 every run ended ok; 1 some run did not\n"
-        "(its row says why) or a write failed; 2 a bad option, sweep specification or\n"
+        "(its row says why) or a write failed; 2 a bad option, a bad --sweep value or\n"
         "input file (nothing is run); 130 or 143 interrupted by SIGINT or SIGTERM: the\n"
         "runs under way are ended, every finished set's row is written. --merge: 0\n"
         "done; 1 a failed write; 2 a file that cannot be read or merged (nothing is\n"

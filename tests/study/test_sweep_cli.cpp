@@ -1,6 +1,6 @@
 // soliton-run --sweep as a user runs it: rows that do not depend on how the
 // sets are shared out, faults kept to their rows, interruption and resumption,
-// merged shares, and the specifications it refuses.
+// merged shares, and the sweeps it refuses.
 
 #include "liverun.h"
 #include "process.h"
