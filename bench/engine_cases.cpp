@@ -116,29 +116,38 @@ void DoubleStepCase(benchmark::State& state, StartState start, std::int32_t n)
     state.counters["x_faster"] = extended / stepped;
 }
 
-// One step on one thread, then the same step on two: ns_per_pendulum is per
+// Steps timed back to back in each thread case, as a tick runs them: the
+// first step after a restore finds the row in the cache of the thread that
+// restored it and the helpers asleep, which a running animation never does.
+constexpr int StepsInARow = 10;
+
+// The same steps on one thread, then on two: ns_per_pendulum is per
 // pendulum-step on two threads, x_threads the time on one over that on two.
 template <class Restore, class Step>
 void AgainstOneThread(benchmark::State& state, std::int32_t n, Restore restore, Step step)
 {
+    const auto steps = [&] {
+        for (int s = 0; s < StepsInARow; ++s)
+            step();
+    };
     double one = 0;
     double two = 0;
     for (auto _ : state) {
         SetModelThreads(1);
         restore();
         LapTimer timer;
-        step();
+        steps();
         one += timer.Lap();
         SetModelThreads(2);
         restore();
         timer.Lap();
-        step();
+        steps();
         const double t = timer.Lap();
         state.SetIterationTime(t);
         two += t;
     }
     SetModelThreads(0);
-    ReportPerPendulum(state, two, n);
+    ReportPerPendulum(state, two, n, StepsInARow);
     state.counters["x_threads"] = one / two;
 }
 

@@ -1,12 +1,15 @@
 #include "doubleengine.h"
 
-#include "doubleaccel.h"
 #include "doublekernels.h"
+#include "doubletile.h"
 #include "fpfault.h"
 #include "memory.h"
 #include "step.h"
+#include "threads.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cfenv>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -14,9 +17,13 @@
 
 namespace {
 
-// Phi, Omega and the twelve stage arrays, in double: half the bytes of the
-// extended engine's row.
-constexpr std::uint64_t BytesPerPendulum = 14 * sizeof(double);
+// Phi and Omega and the new row a step forms, in double; the stages live in
+// the tiles of a step.
+constexpr std::uint64_t BytesPerPendulum = 4 * sizeof(double);
+
+// Tiles per thread, at least: below this a thread's share of a step costs
+// less than handing it over.
+constexpr std::int32_t MinimumTilesPerThread = 4;
 
 constexpr double CrestMargin = 0.01;     // m
 constexpr double LiftThreshold = 0.0005; // m
@@ -32,7 +39,7 @@ std::size_t Index(std::int32_t i, std::int32_t n)
 
 void DoubleEngine::Init(const ChainParams& params)
 {
-    CheckPendulumCount(params.Count, BytesPerPendulum, " in double precision, half what extended precision needs");
+    CheckPendulumCount(params.Count, BytesPerPendulum, " in double precision, a seventh of what extended precision needs");
     const DoubleParams d = ToDoubleParams(params);
 
     ClearFloatingPointFaults();
@@ -43,13 +50,12 @@ void DoubleEngine::Init(const ChainParams& params)
     std::vector<double> phi(n, 0.0);
     std::vector<double> omega(n, 0.0);
     omega[0] = d.AngularVelocity;
-    std::array<Stage, 4> stages = stages_;
-    for (Stage& s : stages)
-        for (std::vector<double>* a : {&s.Pos, &s.Vel, &s.Acc})
-            a->resize(n);
+    std::vector<double> newPhi(n);
+    std::vector<double> newOmega(n);
 
     // Nothing below can fail.
-    stages_.swap(stages);
+    newPhi_.swap(newPhi);
+    newOmega_.swap(newOmega);
     row_.N = params.Count;
     row_.ArmLength = d.ArmLength;
     row_.CMPos = d.CMPos;
@@ -76,83 +82,89 @@ void DoubleEngine::Step()
     if (row_.N < 2)
         throw std::logic_error("There is no chain to step: build one with at least 2 pendulums first");
 
-    const double carried[3] = {stages_[0].Vel[0], stages_[1].Vel[0], stages_[2].Vel[0]};
-    try {
-        const double h = row_.Dt;
-        const int first = row_.Driving ? 1 : 0;
-        const double* phi = row_.Phi.data();
-        const double* omega = row_.Omega.data();
+    ClearFloatingPointFaults();
+    const double reciprocalInertia = 1.0 / row_.Inertia;
+    CheckFloatingPointFaultsAfter(reciprocalInertia);
+    // As in Accel: a fault of the friction factors counts only if some
+    // pendulum turns in some evaluation.
+    const double friction[2] = {((-1.0 * reciprocalInertia) * row_.Mu) * row_.InnerRadius,
+                                ((1.0 * reciprocalInertia) * row_.Mu) * row_.InnerRadius};
+    Settle(friction);
+    const int frictionFaults = std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
+    if (frictionFaults != 0)
+        std::feclearexcept(frictionFaults);
 
-        // Each evaluation forms, block by block as its accelerations come,
-        // the next stage's angles and velocities, as HalfStage and FullStage
-        // in step.cpp do: the first pendulum's velocity is left alone while
-        // it is driven.
-        const auto stageAfter = [&](const StageFactors& factors, const std::vector<double>& a, Stage& stage) {
-            return [&, factors](std::int32_t begin, std::int32_t count) {
-                if (begin == 0 && first == 1) {
-                    double unused;
-                    StageUpdate(factors, a.data(), phi, omega, stage.Pos.data(), &unused, 1);
-                    ++begin;
-                    --count;
-                }
-                StageUpdate(factors, &a[begin], &phi[begin], &omega[begin], &stage.Pos[begin], &stage.Vel[begin],
-                            static_cast<std::size_t>(count));
-            };
-        };
-        const StageFactors halfStep{h, 0.5, 0.125, 0.5};
-        const StageFactors wholeStep{h, 1, 0.5, 1};
-        DoubleAccel(row_, phi, omega, stages_[0].Acc.data(), stageAfter(halfStep, stages_[0].Acc, stages_[0]));
-        DoubleAccel(row_, stages_[0].Pos.data(), stages_[0].Vel.data(), stages_[1].Acc.data(),
-                    stageAfter(halfStep, stages_[1].Acc, stages_[1]));
-        DoubleAccel(row_, stages_[1].Pos.data(), stages_[1].Vel.data(), stages_[2].Acc.data(),
-                    stageAfter(wholeStep, stages_[2].Acc, stages_[2]));
+    const double h = row_.Dt;
+    const double* phi = row_.Phi.data();
+    const double* omega = row_.Omega.data();
+    TileStep step{&row_,
+                  {reciprocalInertia, (-row_.Mass * row_.G) * row_.CMPos, (row_.SpringK * row_.ArmLength) * row_.ArmLength,
+                   row_.SpringK * row_.ArmLength, row_.Mass * row_.G, friction[0], friction[1]},
+                  row_.Driving,
+                  stageVelocities_,
+                  frictionFaults != 0,
+                  omega,
+                  newPhi_.data(),
+                  newOmega_.data()};
 
-        // The first pendulum's new angle comes first, from the first three
-        // stages: the drive ends on it as in StepRK, compared exactly with
-        // the extended limits. The new row is formed in stages_[3].Pos and
-        // Vel, which no stage reads, block by block in the last evaluation.
-        std::vector<double>& newPhi = stages_[3].Pos;
-        std::vector<double>& newOmega = stages_[3].Vel;
-        const double* a1 = stages_[0].Acc.data();
-        const double* a2 = stages_[1].Acc.data();
-        const double* a3 = stages_[2].Acc.data();
-        const double* a4 = stages_[3].Acc.data();
-        double newPhi0 = (phi[0] + omega[0] * h) + ((((a1[0] + a2[0]) + a3[0]) * h) * h) / 6;
-        bool driving = row_.Driving;
-        bool stopped = false;
-        if (static_cast<long double>(newPhi0) > TwoPi && driving && !row_.UseMaxAngle) {
-            driving = false;
-            newPhi0 = 0;
-        }
-        if (static_cast<long double>(newPhi0) > row_.MaxAngle && driving && row_.UseMaxAngle) {
-            driving = false;
-            stopped = true;
-        }
-        const StepEndRows rows{a1, a2, a3, a4, phi, omega, stopped ? nullptr : omega, newPhi.data(), newOmega.data()};
-        DoubleAccel(row_, stages_[2].Pos.data(), stages_[2].Vel.data(), stages_[3].Acc.data(),
-                    [&](std::int32_t begin, std::int32_t count) {
-                        StepEnd(h, rows, static_cast<std::size_t>(begin), static_cast<std::size_t>(count));
-                    });
-
-        // The first pendulum: its angle as the drive left it, and its
-        // velocity kept while still driven, else from 0 once the drive
-        // ended in this step.
-        const double from0 = row_.Driving && !driving ? 0.0 : omega[0];
-        newPhi[0] = newPhi0;
-        newOmega[0] = driving ? from0 : from0 + ((((a1[0] + a2[0] * 2) + a3[0] * 2) + a4[0]) * h) / 6;
-
-        const double newTime = row_.Time + h;
-        CheckFloatingPointFaultsAfter(newTime);
-
-        std::swap(row_.Phi, newPhi);
-        std::swap(row_.Omega, newOmega);
-        row_.Time = newTime;
-        row_.Driving = driving;
-    } catch (...) {
-        for (int s = 0; s < 3; ++s)
-            stages_[s].Vel[0] = carried[s];
-        throw;
+    // The first pendulum's new angle comes first, from its first three
+    // stages, which a tile of it alone forms: the drive ends on it as in
+    // StepRK, compared exactly with the extended limits.
+    double firstPhi;
+    double firstOmega;
+    TileStep firstOnly = step;
+    firstOnly.NewPhi = &firstPhi;
+    firstOnly.NewOmega = &firstOmega;
+    TileResult first;
+    StepTile(firstOnly, 0, 1, first);
+    const auto [a1, a2, a3, unused] = first.FirstAccelerations;
+    double newPhi0 = (phi[0] + omega[0] * h) + ((((a1 + a2) + a3) * h) * h) / 6;
+    bool driving = row_.Driving;
+    bool stopped = false;
+    if (static_cast<long double>(newPhi0) > TwoPi && driving && !row_.UseMaxAngle) {
+        driving = false;
+        newPhi0 = 0;
     }
+    if (static_cast<long double>(newPhi0) > row_.MaxAngle && driving && row_.UseMaxAngle) {
+        driving = false;
+        stopped = true;
+    }
+    if (stopped)
+        step.From = nullptr;
+
+    // The whole row, tile by tile, the tiles spread over the threads.
+    const std::int32_t n = row_.N;
+    const std::int32_t tiles = (n + StepTileSize - 1) / StepTileSize;
+    std::atomic<bool> turning{first.Turning};
+    SplitRows(tiles, MinimumTilesPerThread, [&](std::int32_t begin, std::int32_t end) {
+        for (std::int32_t t = begin; t < end; ++t) {
+            TileResult result;
+            StepTile(step, t * StepTileSize, std::min(n, (t + 1) * StepTileSize), result);
+            if (t == 0)
+                first = result;
+            if (result.Turning)
+                turning.store(true, std::memory_order_relaxed);
+        }
+    });
+    if (frictionFaults != 0 && turning.load(std::memory_order_relaxed))
+        std::feraiseexcept(frictionFaults);
+
+    // The first pendulum: its angle as the drive left it, and its velocity
+    // kept while still driven, else from 0 once the drive ended in this step.
+    const auto [b1, b2, b3, b4] = first.FirstAccelerations;
+    const double from0 = row_.Driving && !driving ? 0.0 : omega[0];
+    newPhi_[0] = newPhi0;
+    newOmega_[0] = driving ? from0 : from0 + ((((b1 + b2 * 2) + b3 * 2) + b4) * h) / 6;
+
+    const double newTime = row_.Time + h;
+    CheckFloatingPointFaultsAfter(newTime, newPhi_[0], newOmega_[0]);
+
+    std::swap(row_.Phi, newPhi_);
+    std::swap(row_.Omega, newOmega_);
+    row_.Time = newTime;
+    row_.Driving = driving;
+    if (!step.Driven)
+        stageVelocities_ = first.FirstStageVelocities;
 }
 
 std::int32_t DoubleEngine::HighestCrest() const

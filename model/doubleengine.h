@@ -31,19 +31,17 @@ public:
     long double SpringEnergy() const override;
 
 private:
-    // One stage of the step, as Kr in step.h. Like the extended engine's, the
-    // stages are never cleared, so the first pendulum's stage velocities,
-    // which a driven step leaves alone, carry over from the last released
-    // step, across Init too.
-    struct Stage {
-        std::vector<double> Pos, Vel, Acc;
-    };
-
     std::int32_t HighestCrest() const;
     std::int32_t HighestLifted() const;
 
     ChainParams params_;
     DoubleRow row_;
-    std::array<Stage, 4> stages_;
+    // The new row a step forms, swapped with the row when the step succeeds.
+    std::vector<double> newPhi_, newOmega_;
+    // The first pendulum's velocities in the first three stages of the last
+    // step that formed them. Like the extended engine's stages, they are never
+    // cleared: a driven step leaves them alone and uses them as they are, so
+    // they carry over from the last released step, across Init too.
+    std::array<double, 3> stageVelocities_{};
     std::int32_t front_ = 0;
 };

@@ -27,24 +27,24 @@ static_assert(HWY_MAX_BYTES <= 64);
 
 // The sines of one vector of arguments. Lanes beyond the vector routine's
 // range get the C library's sine; the vector routine sees 0 there, so that
-// it raises no spurious flag on them. infinite collects the infinite lanes.
+// it raises no spurious flag on them. infinite collects the infinite lanes,
+// which all lie beyond that range.
 template <class D, class V>
 HWY_INLINE V SinesOf(D d, V x, hn::Mask<D>& infinite)
 {
     const auto outside = hn::Not(hn::Le(hn::Abs(x), hn::Set(d, VectorRange)));
+    if (HWY_LIKELY(hn::AllFalse(d, outside)))
+        return hn::Sin(d, x);
     infinite = hn::Or(infinite, hn::IsInf(x));
     V sines = hn::Sin(d, hn::IfThenZeroElse(outside, x));
-    if (HWY_UNLIKELY(!hn::AllFalse(d, outside))) {
-        HWY_ALIGN double lanes[MaxLanes];
-        HWY_ALIGN double results[MaxLanes];
-        hn::Store(x, d, lanes);
-        hn::Store(sines, d, results);
-        for (std::size_t k = 0; k < hn::Lanes(d); ++k)
-            if (!(std::fabs(lanes[k]) <= VectorRange) && !std::isnan(lanes[k]))
-                results[k] = std::sin(lanes[k]);
-        sines = hn::Load(d, results);
-    }
-    return sines;
+    HWY_ALIGN double lanes[MaxLanes];
+    HWY_ALIGN double results[MaxLanes];
+    hn::Store(x, d, lanes);
+    hn::Store(sines, d, results);
+    for (std::size_t k = 0; k < hn::Lanes(d); ++k)
+        if (!(std::fabs(lanes[k]) <= VectorRange) && !std::isnan(lanes[k]))
+            results[k] = std::sin(lanes[k]);
+    return hn::Load(d, results);
 }
 
 // Runs body(k, count) for the vectors of n elements: count is the number of

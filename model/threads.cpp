@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cfenv>
 #include <condition_variable>
 #include <cstdint>
@@ -18,23 +19,50 @@ constexpr int Faults = FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID;
 std::atomic<int> threadsChosen{0}; // 0: every core
 
 // The helper threads a split hands its parts to, and the one split they
-// work on. Helpers block on a condition variable between splits rather than
-// spin, so that a step never waits for a helper that spun away the time
-// slice another process needed, as a busy machine would make it.
+// work on. A helper that finds no split waits for the next one spinning for
+// a short while, then blocks on a condition variable; the calling thread
+// waits for the helpers in the same way. The spin bridges the few
+// microseconds between the evaluations of a step, which a wake-up through the
+// kernel would cost as much as the work of a short part; its bound keeps a
+// waiting thread from taking for long the time slice another process needs,
+// as spinning without end would on a busy machine.
 struct Pool {
     std::mutex splitting;           // one split at a time
-    std::mutex mutex;               // guards what follows
+    std::mutex mutex;               // held to block and to wake the blocked
     std::condition_variable wake;   // a new split is there
     std::condition_variable done;   // every helper of the split has finished
-    std::uint64_t generation = 0;   // counts the splits handed out
+    // The count of splits handed out in the high half, the parts of the last
+    // one in the low half: read in one load, so that a helper left out of a
+    // split never reads what the next split writes.
+    std::atomic<std::uint64_t> generation{0};
     int helpers = 0;                // helper threads started; helper k runs part k
+    // The split, written before generation is advanced and read after it by
+    // the helpers that run a part of it, which the caller waits for.
     void (*run)(void*, std::int32_t, std::int32_t) = nullptr;
     void* body = nullptr;
     std::int32_t n = 0;
-    std::int32_t parts = 0;
-    int remaining = 0;              // helpers of this split still working
-    int raised = 0;                 // fault flags the helpers raised
+    std::atomic<int> remaining{0};  // helpers of this split still working
+    std::atomic<int> raised{0};     // fault flags the helpers raised
 };
+
+// How long a waiting thread spins before it blocks.
+constexpr std::chrono::microseconds SpinLimit{100};
+
+// Spins until done() holds or SpinLimit has passed; whether it holds.
+template <class Done>
+bool SpinUntil(Done done)
+{
+    const auto until = std::chrono::steady_clock::now() + SpinLimit;
+    for (;;) {
+        for (int k = 0; k < 64; ++k) {
+            if (done())
+                return true;
+            __builtin_ia32_pause();
+        }
+        if (std::chrono::steady_clock::now() >= until)
+            return done();
+    }
+}
 
 // Never destroyed: detached helpers wait on it until the process ends.
 Pool* pool = new Pool;
@@ -47,25 +75,25 @@ std::int32_t PartBegin(std::int32_t n, std::int32_t part, std::int32_t parts)
 void Helper(Pool* p, std::int32_t part)
 {
     std::uint64_t seen = 0;
-    std::unique_lock lock(p->mutex);
     for (;;) {
-        p->wake.wait(lock, [&] { return p->generation != seen; });
-        seen = p->generation;
-        if (part >= p->parts)
+        const auto fresh = [&] { return p->generation.load(std::memory_order_acquire) != seen; };
+        if (!SpinUntil(fresh)) {
+            std::unique_lock lock(p->mutex);
+            p->wake.wait(lock, fresh);
+        }
+        seen = p->generation.load(std::memory_order_acquire);
+        const auto parts = static_cast<std::int32_t>(seen & 0xffffffffu);
+        if (part >= parts)
             continue;
-        const auto run = p->run;
-        void* const body = p->body;
-        const std::int32_t n = p->n;
-        const std::int32_t parts = p->parts;
-        lock.unlock();
         // A helper's flags hold what its earlier work raised.
         std::feclearexcept(Faults);
-        run(body, PartBegin(n, part, parts), PartBegin(n, part + 1, parts));
-        const int raised = std::fetestexcept(Faults);
-        lock.lock();
-        p->raised |= raised;
-        if (--p->remaining == 0)
+        p->run(p->body, PartBegin(p->n, part, parts), PartBegin(p->n, part + 1, parts));
+        p->raised.fetch_or(std::fetestexcept(Faults), std::memory_order_relaxed);
+        if (p->remaining.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            // Taken so that a caller about to block cannot miss the wake-up.
+            std::lock_guard lock(p->mutex);
             p->done.notify_one();
+        }
     }
 }
 
@@ -115,19 +143,21 @@ void SplitRowsWith(std::int32_t n, std::int32_t minimum, void (*run)(void*, std:
 
     Pool* const p = pool;
     std::lock_guard split(p->splitting);
+    while (p->helpers < parts - 1) {
+        ++p->helpers;
+        std::thread(Helper, p, p->helpers).detach();
+    }
+    p->run = run;
+    p->body = body;
+    p->n = n;
+    p->remaining.store(parts - 1, std::memory_order_relaxed);
+    p->raised.store(0, std::memory_order_relaxed);
     {
+        // Under the mutex, so that a helper about to block sees the new split
+        // or is woken by it.
         std::lock_guard lock(p->mutex);
-        while (p->helpers < parts - 1) {
-            ++p->helpers;
-            std::thread(Helper, p, p->helpers).detach();
-        }
-        p->run = run;
-        p->body = body;
-        p->n = n;
-        p->parts = parts;
-        p->remaining = parts - 1;
-        p->raised = 0;
-        ++p->generation;
+        const std::uint64_t count = (p->generation.load(std::memory_order_relaxed) >> 32) + 1;
+        p->generation.store(count << 32 | static_cast<std::uint32_t>(parts), std::memory_order_release);
     }
     p->wake.notify_all();
 
@@ -135,12 +165,11 @@ void SplitRowsWith(std::int32_t n, std::int32_t minimum, void (*run)(void*, std:
     // the caller cleared or means to keep.
     run(body, 0, PartBegin(n, 1, parts));
 
-    int raised = 0;
-    {
+    const auto finished = [p] { return p->remaining.load(std::memory_order_acquire) == 0; };
+    if (!SpinUntil(finished)) {
         std::unique_lock lock(p->mutex);
-        p->done.wait(lock, [&] { return p->remaining == 0; });
-        raised = p->raised;
+        p->done.wait(lock, finished);
     }
-    if (raised != 0)
+    if (const int raised = p->raised.load(std::memory_order_relaxed); raised != 0)
         std::feraiseexcept(raised);
 }

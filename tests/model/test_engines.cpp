@@ -350,8 +350,8 @@ TEST_P(EngineBehaviour, RefusesBadRowsAndChangesNothing)
         {"CountOne", 1, 0.047L, 3.7L, 0.34L, "The number of pendulums must be at least 2, not 1"},
         {"CountNegative", -5, 0.047L, 3.7L, 0.34L, "The number of pendulums must be at least 2, not -5"},
         {"CountBeyondMemory", 2147483647, 0.047L, 3.7L, 0.34L,
-         isDouble ? "A chain of 2147483647 pendulums needs 240518 MB of memory in double precision, half what "
-                    "extended precision needs; only half of the "
+         isDouble ? "A chain of 2147483647 pendulums needs 68719 MB of memory in double precision, a seventh of "
+                    "what extended precision needs; only half of the "
                   : "A chain of 2147483647 pendulums needs 481036 MB of memory; only half of the "},
         {"ZeroSpacing", 22, 0, 3.7L, 0.34L, "Floating point division by zero"},
         {"ZeroSpacingAndPrestression", 22, 0, 0, 0.34L, "Invalid floating point operation"},
