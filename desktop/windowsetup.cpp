@@ -48,5 +48,4 @@ void ShowSetup(TForm1& form, const Setup& setup)
         FieldOf(form, i)->setText(QString::fromStdString(text));
     }
     form.CheckBox1->setChecked(setup.UseMaxAngle);
-    form.SetSpeed(setup.Speed);
 }

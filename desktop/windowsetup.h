@@ -12,8 +12,7 @@ class TForm1;
 Setup SetupOfWindow(const TForm1& form);
 
 // Puts the setup's texts into the fields, with the locale's decimal separator
-// for '.', and sets the check box and the speed of the animation (whose menu
-// follows the form), as if the user had typed and chosen them: the chain
-// changes at the next Reset. The precision is left to the caller, which shows
-// the choice in its menu.
+// for '.', and sets the check box, as if the user had typed them: the chain
+// changes at the next Reset. The precision and the speed are left to the
+// caller: a preset keeps those chosen, a setup file sets them.
 void ShowSetup(TForm1& form, const Setup& setup);

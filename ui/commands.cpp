@@ -180,6 +180,7 @@ void TForm1::Button1Click()
     try {
         if (stepping) {
             pendingReset = ReadParams();
+            pendingEdits.clear();
             Worker->Halt();
             return;
         }

@@ -130,8 +130,9 @@ public:
     // boundary, never in the middle of a step: at once when no steps run,
     // building the row from the fields first if there is none, as Start
     // does; while steps run, once the step under way has ended, as a Step
-    // given then is. The row is drawn and ChainEdited emitted. What edit
-    // throws is reported through ShowError, and must leave the row as it was.
+    // given then is; a Reset given after it meanwhile drops it. The row is
+    // drawn and ChainEdited emitted. What edit throws is reported through
+    // ShowError, and must leave the row as it was.
     void EditRow(std::function<void(Engine&)> edit);
 
 signals:
