@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 
 namespace {
 
@@ -92,7 +93,10 @@ MenuActions BuildMenus(QMainWindow& window)
     for (std::size_t i = 0; i < AnimationSpeeds.size(); ++i) {
         const QString name = QString::fromUtf8(AnimationSpeeds[i].Name.data(),
                                                static_cast<qsizetype>(AnimationSpeeds[i].Name.size()));
-        QAction* action = actions.SpeedMenu->addAction(name);
+        // The mnemonic on the first significant digit: 0.&1, 0.&3, &1, &3, &10.
+        QString text = name;
+        text.insert(static_cast<qsizetype>(text.indexOf(QRegularExpression(QStringLiteral("[1-9]")))), u'&');
+        QAction* action = actions.SpeedMenu->addAction(text);
         action->setObjectName(QStringLiteral("Speed%1").arg(i));
         action->setStatusTip(QObject::tr("Animate at %1 simulated time").arg(name));
         action->setCheckable(true);

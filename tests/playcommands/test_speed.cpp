@@ -59,7 +59,8 @@ private slots:
         QCOMPARE(CheckedSpeed(), DefaultSpeedIndex);
         QCOMPARE(SpeedShown(), QStringLiteral("Speed 0.3 ×"));
         QCOMPARE(window->Actions.SpeedMenu->actions().size(), 5);
-        QCOMPARE(window->Actions.Speeds[4]->text(), QStringLiteral("10 ×"));
+        QCOMPARE(window->Actions.Speeds[0]->text(), QStringLiteral("0.&1 ×"));
+        QCOMPARE(window->Actions.Speeds[4]->text(), QStringLiteral("&10 ×"));
 
         window->Actions.Speeds[4]->trigger();
         QCOMPARE(window->Form->Speed(), 4u);
