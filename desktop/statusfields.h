@@ -32,7 +32,8 @@ public:
     QLabel* Speed;
 
     // The share of the speed chosen below which the rate of a tick counts as
-    // not keeping up: well below the timer's own jitter of a few per cent.
+    // not keeping up: a shortfall of a quarter, far beyond the few per cent
+    // by which the timer's ticks wander.
     static constexpr double SlowRateShare = 0.75;
 
     // How fast simulated time advances against real time while the animation
