@@ -16,14 +16,14 @@
 
 namespace {
 
-// Steps per tick of the main window's timer.
-constexpr int StepsPerTick = 300;
+// Steps per tick of the main window's timer at its default speed.
+constexpr int DefaultTickSteps = 300;
 
 // The map's slot: a tick of simulated time, or 1/32 s where ticks are
 // shorter, which bounds the map to 2 048 lines.
 double SlotOf(long double dt)
 {
-    return std::max(static_cast<double>(dt) * StepsPerTick, 1.0 / 32);
+    return std::max(static_cast<double>(dt) * DefaultTickSteps, 1.0 / 32);
 }
 
 } // namespace
@@ -53,6 +53,9 @@ AnalysisWindow::AnalysisWindow(TForm1* form) : QWidget(form, Qt::Window), form(f
 
     connect(form, &TForm1::ChainReset, this, &AnalysisWindow::Restart);
     connect(form, &TForm1::ChainAdvanced, this, &AnalysisWindow::Advance);
+    // A kink placed or a drive started again changes the row at the time of
+    // the last line, which is read again.
+    connect(form, &TForm1::ChainEdited, this, [this] { Advance(0); });
     Restart();
 }
 

@@ -38,13 +38,17 @@ double TickStep(double span)
     return 10 * power;
 }
 
-// The axis spans [low, high] exactly, ticked at round values.
+// The axis spans [low, high] exactly, ticked at round values. The range and
+// the interval change with fixed ticks: a range far wider than the last
+// interval (one tick of a 10 x speed after a Reset) would otherwise be laid
+// out with billions of dynamic ticks before the new interval arrives.
 void Range(QValueAxis* axis, double low, double high)
 {
+    axis->setTickType(QValueAxis::TicksFixed);
     axis->setRange(low, high);
-    axis->setTickType(QValueAxis::TicksDynamic);
     axis->setTickAnchor(0);
     axis->setTickInterval(TickStep(high - low));
+    axis->setTickType(QValueAxis::TicksDynamic);
 }
 
 // The axis spans [low, high] with a little room, or some room around a single

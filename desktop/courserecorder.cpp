@@ -17,8 +17,10 @@
 
 namespace {
 
-// Integration steps in a tick of the window's timer.
-constexpr int StepsPerTick = 300;
+// Integration steps in a tick of soliton-run, as in a tick of the window at
+// its default speed and time step: a course of such ticks only is what
+// --ticks writes.
+constexpr int RunnerTickSteps = 300;
 
 // A stream that collects what is written to it in memory (POSIX
 // open_memstream), so that CsvWriter's rows can go to a file as a whole.
@@ -65,6 +67,7 @@ CourseRecorder::CourseRecorder(TForm1& form) : QObject(&form), form(form)
 {
     connect(&form, &TForm1::ChainReset, this, &CourseRecorder::Restart);
     connect(&form, &TForm1::ChainAdvanced, this, &CourseRecorder::Advanced);
+    connect(&form, &TForm1::ChainEdited, this, &CourseRecorder::Edited);
 }
 
 std::size_t CourseRecorder::Rows() const
@@ -85,7 +88,15 @@ void CourseRecorder::Advanced(int advanced)
     if (rows.empty())
         return;
     steps += advanced;
-    ticksOnly = ticksOnly && advanced == StepsPerTick;
+    ticksOnly = ticksOnly && advanced == RunnerTickSteps;
+    Record();
+}
+
+void CourseRecorder::Edited()
+{
+    if (rows.empty())
+        return;
+    rows.pop_back();
     Record();
 }
 

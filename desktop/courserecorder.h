@@ -13,12 +13,16 @@ class TForm1;
 // after the Reset and after each tick or Step, the few values a row of
 // soliton-run's CSV holds (the time, whether the first pendulum is driven,
 // the front pendulum, the three energies and their total), never the angles,
-// so a long run stays small.
+// so a long run stays small. A change of the row where it stands (a kink
+// placed, a drive started again) comes at the time of the last row, which is
+// then recorded again: each row is of the row after every change made at its
+// time, so a kink placed right after a Reset is in the first row, as in
+// soliton-run's --kink.
 class CourseRecorder : public QObject {
     Q_OBJECT
 
 public:
-    // Follows form's ChainReset and ChainAdvanced.
+    // Follows form's ChainReset, ChainAdvanced and ChainEdited.
     explicit CourseRecorder(TForm1& form);
 
     // Rows recorded since the last Reset, the Reset's own row included; 0
@@ -57,6 +61,7 @@ private:
 
     void Restart();
     void Advanced(int steps);
+    void Edited();
     void Record();
 
     TForm1& form; // whose engine the course is read from

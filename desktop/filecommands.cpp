@@ -31,6 +31,7 @@ void MainWindow::OpenSetupFile(const QString& path)
         const Setup setup = ReadSetupFile(path.toStdString());
         ShowSetup(*Form, setup);
         ChoosePrecision(setup.Arithmetic);
+        Form->SetSpeed(setup.Speed);
         Recent->Add(path);
     } catch (const std::exception& error) {
         Report(error);

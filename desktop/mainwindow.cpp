@@ -3,6 +3,7 @@
 #include "aboutdialog.h"
 #include "analysiswindow.h"
 #include "courserecorder.h"
+#include "playcommands.h"
 #include "presets.h"
 #include "recentsetups.h"
 #include "shortcutsdialog.h"
@@ -30,6 +31,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), Form(new TForm1)
     FillPresetsMenu(*Actions.PresetsMenu, *Form);
     Status = new StatusFields(*statusBar(), *Form);
     Course = new CourseRecorder(*Form);
+    Play = new PlayCommands(*Form, {Actions.Speeds, Actions.InsertKink, Actions.InsertAntikink, Actions.DriveAgain});
     Recent = new RecentSetups(*Actions.RecentMenu, [this](const QString& path) { OpenSetupFile(path); });
     ChooseFile = [this](const FileRequest& request) { return ChooseFileWithDialog(this, request); };
     ConnectCommands();

@@ -10,6 +10,7 @@
 #include <functional>
 
 class CourseRecorder;
+class PlayCommands;
 class RecentSetups;
 class StatusFields;
 class TForm1;
@@ -39,6 +40,9 @@ public:
     // File > Open recent.
     RecentSetups* Recent;
 
+    // Simulation > Speed, Insert kink…, Insert antikink… and Drive again.
+    PlayCommands* Play;
+
     // Asks the user for a file to open or save: by default the platform's
     // file dialog; an empty string when the user cancels. Tests put a
     // stand-in here, since a modal dialog would wait for the user.
@@ -48,14 +52,14 @@ public slots:
     // File > Open setup…: asks for a setup file, then OpenSetupFile.
     void OpenSetup();
 
-    // Reads the setup file at path into the fields, the check box and the
-    // precision chosen, as if typed: the chain changes at the next Reset. A file that cannot be read
+    // Reads the setup file at path into the fields, the check box, the
+    // precision chosen and the speed, as if typed: the chain changes at the next Reset. A file that cannot be read
     // is reported through the form's ShowError and changes nothing. A file
     // read goes first in Open recent.
     void OpenSetupFile(const QString& path);
 
-    // File > Save setup…: the fields' texts, the check box and the precision
-    // chosen into a setup file. A text that does not convert is reported, as Reset would report
+    // File > Save setup…: the fields' texts, the check box, the precision
+    // chosen and the speed into a setup file. A text that does not convert is reported, as Reset would report
     // it, and nothing is written.
     void SaveSetup();
 

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 
 namespace {
 
@@ -78,6 +79,31 @@ MenuActions BuildMenus(QMainWindow& window)
         AddAction(actions.SimulationMenu, "StartStop", QObject::tr("&Start/Stop"), QKeySequence(Qt::Key_F5));
     actions.Step = AddAction(actions.SimulationMenu, "Step", QObject::tr("S&tep"), QKeySequence(Qt::Key_F6));
     actions.SimulationMenu->addSeparator();
+    // No keys: every free Ctrl+letter edits the text of a field.
+    actions.InsertKink = AddAction(actions.SimulationMenu, "InsertKink", QObject::tr("Insert &kink…"));
+    actions.InsertKink->setStatusTip(QObject::tr("Add a moving kink to the row where you choose"));
+    actions.InsertAntikink = AddAction(actions.SimulationMenu, "InsertAntikink", QObject::tr("Insert &antikink…"));
+    actions.InsertAntikink->setStatusTip(QObject::tr("Add a moving antikink to the row where you choose"));
+    actions.DriveAgain = AddAction(actions.SimulationMenu, "DriveAgain", QObject::tr("&Drive again"));
+    // Shows why Drive again is disabled when it is.
+    actions.SimulationMenu->setToolTipsVisible(true);
+    actions.SimulationMenu->addSeparator();
+    actions.SpeedMenu = AddSubmenu(actions.SimulationMenu, "SpeedMenu", QObject::tr("Spee&d"));
+    auto* speeds = new QActionGroup(actions.SpeedMenu);
+    for (std::size_t i = 0; i < AnimationSpeeds.size(); ++i) {
+        const QString name = QString::fromUtf8(AnimationSpeeds[i].Name.data(),
+                                               static_cast<qsizetype>(AnimationSpeeds[i].Name.size()));
+        // The mnemonic on the first significant digit: 0.&1, 0.&3, &1, &3, &10.
+        QString text = name;
+        text.insert(static_cast<qsizetype>(text.indexOf(QRegularExpression(QStringLiteral("[1-9]")))), u'&');
+        QAction* action = actions.SpeedMenu->addAction(text);
+        action->setObjectName(QStringLiteral("Speed%1").arg(i));
+        action->setStatusTip(QObject::tr("Animate at %1 simulated time").arg(name));
+        action->setCheckable(true);
+        speeds->addAction(action);
+        actions.Speeds[i] = action;
+    }
+    actions.Speeds[DefaultSpeedIndex]->setChecked(true);
     actions.PresetsMenu = AddSubmenu(actions.SimulationMenu, "PresetsMenu", QObject::tr("&Presets"));
     actions.PrecisionMenu = AddSubmenu(actions.SimulationMenu, "PrecisionMenu", QObject::tr("Pre&cision"));
     auto* precisions = new QActionGroup(actions.PrecisionMenu);

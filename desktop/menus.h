@@ -1,5 +1,9 @@
 #pragma once
 
+#include "speed.h"
+
+#include <array>
+
 class QAction;
 class QMainWindow;
 class QMenu;
@@ -24,6 +28,13 @@ struct MenuActions {
     // first; the choice applies to the rows the next Resets build.
     QAction* PrecisionExtended;
     QAction* PrecisionDouble;
+    // Simulation > Speed: checkable and exclusive, one per speed of
+    // AnimationSpeeds in its order, named Speed0 to Speed4; 0.3 x checked at
+    // first.
+    std::array<QAction*, AnimationSpeeds.size()> Speeds;
+    QAction* InsertKink;     // Simulation > Insert kink…
+    QAction* InsertAntikink; // Simulation > Insert antikink…
+    QAction* DriveAgain;     // Simulation > Drive again, disabled in max-angle mode
     QAction* KeyboardShortcuts;
     QAction* About;
     QAction* AboutQt;
@@ -34,6 +45,7 @@ struct MenuActions {
     QMenu* SimulationMenu;
     QMenu* PresetsMenu; // Simulation > Presets, filled with the named setups
     QMenu* PrecisionMenu;
+    QMenu* SpeedMenu;
     QMenu* HelpMenu;
 };
 

@@ -10,10 +10,12 @@
 StatusFields::StatusFields(QStatusBar& bar, TForm1& form) : QObject(&bar), bar(bar), form(form)
 {
     State = AddField("StateField", QString());
+    Speed = AddField("SpeedField", QString());
     Rate = AddField("RateField", QString());
     Arithmetic = AddField("PrecisionField", QString());
     ShowState();
     ShowArithmetic();
+    ShowSpeed();
     connect(&form, &TForm1::ChainReset, this, [this] {
         moved = false;
         ShowState();
@@ -23,7 +25,12 @@ StatusFields::StatusFields(QStatusBar& bar, TForm1& form) : QObject(&bar), bar(b
         moved = true;
         ShowState();
     });
+    connect(&form, &TForm1::ChainEdited, this, [this] {
+        moved = true;
+        ShowState();
+    });
     connect(&form, &TForm1::AnimationSwitched, this, &StatusFields::ShowState);
+    connect(&form, &TForm1::SpeedChanged, this, &StatusFields::ShowSpeed);
     connect(&form, &TForm1::SimulationRate, this, &StatusFields::ShowRate);
 }
 
@@ -50,8 +57,20 @@ void StatusFields::ShowArithmetic()
 
 void StatusFields::ShowRate(double simulatedSecondsPerSecond)
 {
+    rate = simulatedSecondsPerSecond;
+    ShowSpeed();
     if (simulatedSecondsPerSecond > 0)
         Rate->setText(tr("%1 × real time").arg(QLocale().toString(simulatedSecondsPerSecond, 'f', 2)));
     else
         Rate->clear();
+}
+
+void StatusFields::ShowSpeed()
+{
+    const AnimationSpeed& chosen = AnimationSpeeds[form.Speed()];
+    const QString name = QString::fromUtf8(chosen.Name.data(), static_cast<qsizetype>(chosen.Name.size()));
+    if (rate > 0 && rate < SlowRateShare * static_cast<double>(chosen.Factor))
+        Speed->setText(tr("Speed %1 (running at %2 ×)").arg(name, QLocale().toString(rate, 'g', 2)));
+    else
+        Speed->setText(tr("Speed %1").arg(name));
 }

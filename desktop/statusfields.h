@@ -7,7 +7,8 @@ class QStatusBar;
 class TForm1;
 
 // The fields of the main window's status bar, each a permanent label with an
-// objectName: the state of the simulation, its rate and the engine; AddField
+// objectName: the state of the simulation, the speed chosen, the rate and the
+// engine; AddField
 // gives later fields their place after them.
 class StatusFields : public QObject {
     Q_OBJECT
@@ -24,6 +25,17 @@ public:
     // Reset and after each one until the row moves.
     QLabel* State;
 
+    // The speed of the animation chosen, e.g. "Speed 0.3 ×"; while a tick
+    // runs clearly slower than that (below SlowRateShare of it, as when the
+    // machine cannot keep up), also the rate it does run at, e.g.
+    // "Speed 10 × (running at 2.4 ×)".
+    QLabel* Speed;
+
+    // The share of the speed chosen below which the rate of a tick counts as
+    // not keeping up: a shortfall of a quarter, far beyond the few per cent
+    // by which the timer's ticks wander.
+    static constexpr double SlowRateShare = 0.75;
+
     // How fast simulated time advances against real time while the animation
     // runs, e.g. "0.30 × real time"; empty while it does not.
     QLabel* Rate;
@@ -36,8 +48,10 @@ private:
     void ShowState();
     void ShowArithmetic();
     void ShowRate(double simulatedSecondsPerSecond);
+    void ShowSpeed();
 
     QStatusBar& bar;
     TForm1& form;
     bool moved = false; // the row has moved since its last Reset
+    double rate = 0;    // of the last tick, 0 while the animation is stopped
 };

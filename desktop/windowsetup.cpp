@@ -28,6 +28,7 @@ Setup SetupOfWindow(const TForm1& form)
         setup.Texts[i] = FieldOf(form, i)->text().toStdString();
     setup.UseMaxAngle = form.CheckBox1->isChecked();
     setup.Arithmetic = form.ChosenPrecision();
+    setup.Speed = form.Speed();
 
     // Once every text converts with the locale's separator, that separator is
     // the only one in it, and a point in its place reads the same.

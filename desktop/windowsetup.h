@@ -5,7 +5,7 @@
 class TForm1;
 
 // The setup the window's fields and check box hold, with the precision
-// chosen for the next Reset, its texts with '.' for
+// chosen for the next Reset and the animation's speed, its texts with '.' for
 // the locale's decimal separator. Throws ConversionError naming the field, as
 // Reset would, when a text does not convert: a setup is kept only of texts
 // that build a chain.
@@ -13,6 +13,6 @@ Setup SetupOfWindow(const TForm1& form);
 
 // Puts the setup's texts into the fields, with the locale's decimal separator
 // for '.', and sets the check box, as if the user had typed them: the chain
-// changes at the next Reset. The precision is left to the caller, which shows
-// the choice in its menu.
+// changes at the next Reset. The precision and the speed are left to the
+// caller: a preset keeps those chosen, a setup file sets them.
 void ShowSetup(TForm1& form, const Setup& setup);

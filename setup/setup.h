@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine.h"
+#include "speed.h"
 
 #include <array>
 #include <cstddef>
@@ -19,6 +20,9 @@ struct Setup {
     bool UseMaxAngle = false;
     // The engine the row runs in: Simulation > Precision, soliton-run's --precision.
     Precision Arithmetic = Precision::Extended;
+    // Simulation > Speed: the index in AnimationSpeeds of the animation's
+    // speed. soliton-run, which counts its ticks of 300 steps, ignores it.
+    std::size_t Speed = DefaultSpeedIndex;
 };
 
 // A setup that cannot be read or written. The message says what was wrong and,
@@ -30,15 +34,16 @@ public:
 
 // The version of the file format this program writes. Files of this version
 // and older ones are read; newer ones are refused.
-// Version 2 added the precision.
-constexpr int SetupFormatVersion = 2;
+// Version 2 added the precision, version 3 the speed of the animation.
+constexpr int SetupFormatVersion = 3;
 
 // The largest setup file read, in bytes; anything larger is refused unread.
 constexpr std::size_t MaxSetupFileSize = 64 * 1024;
 
 // Reads a setup from the text of a setup file. Throws SetupError saying what is
 // wrong (not a setup, a newer version, an unknown or missing key, a value of
-// the wrong type, a text that does not convert); nothing is returned then.
+// the wrong type, a text that does not convert, a speed not offered); nothing
+// is returned then.
 Setup ParseSetup(std::string_view text);
 
 // The text of a setup file holding setup, in the format ParseSetup reads.

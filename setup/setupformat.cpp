@@ -122,7 +122,7 @@ void CheckKeysKnown(const QJsonObject& object)
     for (auto member = object.begin(); member != object.end(); ++member) {
         const QString key = member.key();
         bool known = key == ToQString(FormatKey) || key == ToQString(VersionKey) || key == ToQString(MaxAngleModeKey) ||
-                     key == ToQString(PrecisionKey);
+                     key == ToQString(PrecisionKey) || key == ToQString(SpeedKey);
         for (std::size_t field = 0; field < ParameterFields.size() && !known; ++field)
             known = key == ToQString(FieldKey(field));
         if (!known)
@@ -170,6 +170,30 @@ Precision PrecisionOf(const QJsonObject& object)
     }
 }
 
+// The speeds a file may name, as a refusal lists them: "0.1", "0.3", ... or "10".
+std::string SpeedChoices()
+{
+    std::string choices;
+    for (std::size_t i = 0; i < AnimationSpeeds.size(); ++i)
+        choices += (i == 0 ? "" : i + 1 == AnimationSpeeds.size() ? " or " : ", ") + Quote(SpeedText(i));
+    return choices;
+}
+
+std::size_t SpeedOf(const QJsonObject& object)
+{
+    const QJsonValue value = object.value(ToQString(SpeedKey));
+    if (value.isUndefined())
+        return DefaultSpeedIndex;
+    const std::string refusal = Quote(SpeedKey) + " must be one of the speeds " + SpeedChoices() + ", not ";
+    if (!value.isString())
+        throw SetupError(refusal + Kind(value));
+    const std::string text = value.toString().toStdString();
+    for (std::size_t i = 0; i < AnimationSpeeds.size(); ++i)
+        if (text == SpeedText(i))
+            return i;
+    throw SetupError(refusal + JsonString(text));
+}
+
 } // namespace
 
 Setup ParseSetup(std::string_view text)
@@ -182,6 +206,7 @@ Setup ParseSetup(std::string_view text)
         setup.Texts[field] = FieldText(object, field);
     setup.UseMaxAngle = MaxAngleMode(object);
     setup.Arithmetic = PrecisionOf(object);
+    setup.Speed = SpeedOf(object);
     return setup;
 }
 
@@ -195,7 +220,8 @@ std::string FormatSetup(const Setup& setup)
         text += "    " + Quote(FieldKey(field)) + ": " + JsonString(setup.Texts[field]) + ",\n";
     }
     text += "    " + Quote(MaxAngleModeKey) + ": " + (setup.UseMaxAngle ? "true" : "false") + ",\n";
-    text += "    " + Quote(PrecisionKey) + ": " + Quote(PrecisionName(setup.Arithmetic)) + "\n";
+    text += "    " + Quote(PrecisionKey) + ": " + Quote(PrecisionName(setup.Arithmetic)) + ",\n";
+    text += "    " + Quote(SpeedKey) + ": " + Quote(SpeedText(setup.Speed)) + "\n";
     text += "}\n";
     return text;
 }

@@ -1,6 +1,7 @@
 #include "setupkeys.h"
 
 #include "parameters.h"
+#include "speed.h"
 
 #include <stdexcept>
 #include <string>
@@ -39,4 +40,10 @@ std::string_view FieldKey(std::size_t field)
         if (name.Control == control)
             return name.Key;
     throw std::logic_error("The parameter field " + std::string(control) + " has no setup key");
+}
+
+std::string_view SpeedText(std::size_t index)
+{
+    const std::string_view name = AnimationSpeeds.at(index).Name;
+    return name.substr(0, name.find(' '));
 }

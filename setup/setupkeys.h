@@ -21,5 +21,15 @@ constexpr std::string_view MaxAngleModeKey = "max-angle-mode";
 // (PrecisionName); extended if absent, as in every file of version 1.
 constexpr std::string_view PrecisionKey = "precision";
 
+// The member holding the animation's speed as the factor's text, "0.1", "0.3",
+// "1", "3" or "10" (SpeedText); the default 0.3 if absent, as in every file
+// of versions 1 and 2. A text rather than a JSON number, so that the factor
+// is matched exactly whatever a reader makes of a decimal.
+constexpr std::string_view SpeedKey = "speed";
+
+// The text a setup file gives the speed AnimationSpeeds[index]: its name
+// without the sign of multiplication, written with a point in every locale.
+std::string_view SpeedText(std::size_t index);
+
 // The key of the parameter field ParameterFields[field].
 std::string_view FieldKey(std::size_t field);

@@ -19,15 +19,12 @@
 #include <QTimer>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
-
-// Steps per tick of the 100 ms timer: at the default time step of 0.0001 s,
-// 0.03 s of simulated time per tick.
-constexpr int StepsPerTick = 300;
 
 bool ChainExists(const Engine& chain)
 {
@@ -155,6 +152,13 @@ void TForm1::RunDeferred()
             ReportError(error);
         }
     }
+    for (const std::function<void(Engine&)>& edit : std::exchange(pendingEdits, {})) {
+        try {
+            ApplyEdit(edit);
+        } catch (const std::exception& error) {
+            ReportError(error);
+        }
+    }
     if (std::exchange(pendingStep, false))
         Button3Click();
 }
@@ -176,6 +180,7 @@ void TForm1::Button1Click()
     try {
         if (stepping) {
             pendingReset = ReadParams();
+            pendingEdits.clear();
             Worker->Halt();
             return;
         }
@@ -191,7 +196,8 @@ void TForm1::Timer1Timer()
         return;
     try {
         RowReadouts readouts;
-        const std::optional<int> done = RunSteps(StepsPerTick, [&chain = *engine] { TickStep(chain); }, readouts);
+        const int steps = TickSteps();
+        const std::optional<int> done = RunSteps(steps, [&chain = *engine] { TickStep(chain); }, readouts);
         if (!done)
             return;
         DrawChain(readouts);
@@ -276,4 +282,54 @@ void TForm1::TypedScale()
 {
     Image1->View().SetTyped();
     Redraw();
+}
+
+std::size_t TForm1::Speed() const
+{
+    return speed;
+}
+
+void TForm1::SetSpeed(std::size_t index)
+{
+    if (index >= AnimationSpeeds.size())
+        throw std::out_of_range("There is no speed number " + std::to_string(index) + " of the animation; there are " +
+                                std::to_string(AnimationSpeeds.size()));
+    speed = index;
+    emit SpeedChanged(index);
+}
+
+int TForm1::TickSteps() const
+{
+    return StepsPerTick(AnimationSpeeds[speed].Factor, TickInterval, engine->Params().Dt);
+}
+
+void TForm1::EditRow(std::function<void(Engine&)> edit)
+{
+    try {
+        if (stepping) {
+            pendingEdits.push_back(std::move(edit));
+            Worker->Halt();
+            return;
+        }
+        if (Worker->Busy())
+            return;
+        if (!ChainExists(*engine))
+            Reset();
+        ApplyEdit(edit);
+    } catch (const std::exception& error) {
+        ReportError(error);
+    }
+}
+
+void TForm1::ApplyEdit(const std::function<void(Engine&)>& edit)
+{
+    edit(*engine);
+    try {
+        DrawChain();
+    } catch (const std::exception&) {
+        // The edited row is in place, and every tick would fail to draw it again.
+        StopAnimation(*this);
+        throw;
+    }
+    emit ChainEdited();
 }

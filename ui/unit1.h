@@ -2,15 +2,18 @@
 
 #include "chain.h"
 #include "engine.h"
+#include "speed.h"
 
 #include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class ImageView;
 class QCheckBox;
@@ -112,6 +115,26 @@ public:
     // The precision the next Reset builds the row in.
     Precision ChosenPrecision() const;
 
+    // The speed of the animation: the index in AnimationSpeeds of the speed
+    // the ticks run at, DefaultSpeedIndex (0.3 x) at first.
+    std::size_t Speed() const;
+
+    // Chooses the speed of the ticks from the next one on: a tick runs
+    // StepsPerTick at that factor for the row's time step. Only the grouping
+    // of the steps into ticks changes, never the course of the row. Emits
+    // SpeedChanged. Throws std::out_of_range for an index beyond
+    // AnimationSpeeds, changing nothing.
+    void SetSpeed(std::size_t index);
+
+    // Changes the row where it stands (places a kink, drives again) at a step
+    // boundary, never in the middle of a step: at once when no steps run,
+    // building the row from the fields first if there is none, as Start
+    // does; while steps run, once the step under way has ended, as a Step
+    // given then is; a Reset given after it meanwhile drops it. The row is
+    // drawn and ChainEdited emitted. What edit throws is reported through
+    // ShowError, and must leave the row as it was.
+    void EditRow(std::function<void(Engine&)> edit);
+
 signals:
     // A Reset built a new row and drew it.
     void ChainReset();
@@ -123,6 +146,12 @@ signals:
     // The animation timer was started (running) or stopped: by Start/Stop,
     // or by a fault that stopped it.
     void AnimationSwitched(bool running);
+
+    // SetSpeed chose the speed AnimationSpeeds[index].
+    void SpeedChanged(std::size_t index);
+
+    // EditRow changed the row without advancing its time, and drew it.
+    void ChainEdited();
 
     // How fast the running animation advances simulated time against real
     // time, after each tick: the simulated time of the tick's steps over the
@@ -145,8 +174,9 @@ public slots:
     // buffering to switch on.)
     void FormCreate();
 
-    // One animation tick: 300 steps, each followed by a FindFront once the
-    // drive has ended, then one drawing. A tick that fails stops the
+    // One animation tick: the steps the speed asks for (300 at 0.3 x and the
+    // default time step), each followed by a FindFront once the drive has
+    // ended, then one drawing. A tick that fails stops the
     // animation before it reports, so a fault that recurs is reported once.
     //
     // The steps run on Worker while the window keeps handling input in a
@@ -193,7 +223,7 @@ private:
     // or nothing when the wait was abandoned. Rethrows what failed.
     std::optional<int> RunSteps(int count, std::function<void()> step, RowReadouts& readouts);
 
-    // The Reset and Step deferred while steps ran, in that order.
+    // The Reset, edits and Step deferred while steps ran, in that order.
     void RunDeferred();
 
     // Draws the row again after a change of the view, unless steps run.
@@ -212,6 +242,15 @@ private:
     std::optional<ChainParams> pendingReset;
     bool pendingStep = false;
     QElapsedTimer rateClock;
+
+    // Applies edit to the row there is, draws it and announces it.
+    void ApplyEdit(const std::function<void(Engine&)>& edit);
+
+    // The integration steps of the next tick, at the speed chosen.
+    int TickSteps() const;
+
+    std::size_t speed = DefaultSpeedIndex;
+    std::vector<std::function<void(Engine&)>> pendingEdits;
 
     void ReportError(const std::exception& error);
 };

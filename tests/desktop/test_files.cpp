@@ -155,13 +155,15 @@ private slots:
 
         const QByteArray good = StartingSetupText();
         QByteArray newer = good;
-        newer.replace("\"version\": 2", "\"version\": 3");
+        newer.replace("\"version\": 3", "\"version\": 4");
         QByteArray unknown = good;
         unknown.replace("{\n", "{\n    \"colour\": \"red\",\n");
         QByteArray unconvertible = good;
         unconvertible.replace("\"dt\": \"0.0001\"", "\"dt\": \"0,0001\"");
         QByteArray otherEngine = good;
         otherEngine.replace("\"precision\": \"extended\"", "\"precision\": \"quad\"");
+        QByteArray otherSpeed = good;
+        otherSpeed.replace("\"speed\": \"0.3\"", "\"speed\": \"2\"");
         QByteArray large = good;
         large.append(QByteArray(70 * 1024, ' '));
 
@@ -171,6 +173,7 @@ private slots:
         QTest::newRow("newer version") << "newer.json" << newer << "newer";
         QTest::newRow("unknown key") << "unknown.json" << unknown << "colour";
         QTest::newRow("unknown precision") << "quad.json" << otherEngine << "\"precision\"";
+        QTest::newRow("unknown speed") << "speed.json" << otherSpeed << "\"speed\"";
         QTest::newRow("value that does not convert") << "unconvertible.json" << unconvertible << "0,0001";
         QTest::newRow("over 64 KiB") << "large.json" << large << "65536";
     }
@@ -192,6 +195,7 @@ private slots:
         window->Form->CheckBox1->setChecked(true);
         window->Actions.Reset->trigger();
         window->Actions.PrecisionDouble->trigger();
+        window->Form->SetSpeed(4);
         const Snapshot before = Snapshot::Of(*window->Form);
         const QStringList fields = FieldsOf(*window->Form);
         const QStringList recent = window->Recent->Paths();
@@ -206,6 +210,7 @@ private slots:
         QCOMPARE(window->Recent->Paths(), recent);
         QVERIFY(window->Actions.PrecisionDouble->isChecked());
         QCOMPARE(window->Form->ChosenPrecision(), Precision::Double);
+        QCOMPARE(window->Form->Speed(), 4u);
     }
 
     // The precision chosen is saved with the setup, and opening a setup
@@ -220,7 +225,8 @@ private slots:
         QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
         QVERIFY(ReadText(chosenFile).contains("\"precision\": \"double\""));
         QByteArray versionOne = StartingSetupText();
-        versionOne.replace("\"version\": 2", "\"version\": 1");
+        versionOne.replace("\"version\": 3", "\"version\": 1");
+        versionOne.replace(",\n    \"speed\": \"0.3\"", "");
         versionOne.replace(",\n    \"precision\": \"extended\"", "");
         QVERIFY(!versionOne.contains("precision"));
         WriteText(PathOf("version1.json"), versionOne);

@@ -88,6 +88,30 @@ TEST(ReadSetupFile, ReadsThePrecisionOrTakesExtended)
     }
 }
 
+// The speed a file names; files of versions 1 and 2, which have no such key,
+// and a newer file without it take the default 0.3 x.
+TEST(ReadSetupFile, ReadsTheSpeedOrTakesTheDefault)
+{
+    const struct {
+        const char* Version;
+        const char* Value; // raw JSON, or null for no speed key
+        std::size_t Expected;
+    } cases[] = {
+        {"1", nullptr, DefaultSpeedIndex}, {"2", nullptr, DefaultSpeedIndex}, {"3", nullptr, DefaultSpeedIndex},
+        {"3", "\"0.1\"", 0},              {"3", "\"0.3\"", 1},              {"3", "\"1\"", 2},
+        {"3", "\"3\"", 3},                {"3", "\"10\"", 4},
+    };
+    const ScratchDir dir;
+    const std::string path = dir.Path("speed.json");
+    for (const auto& c : cases) {
+        SetupMembers members = SetupMembers::Valid().Set("version", c.Version);
+        if (c.Value)
+            members.Set("speed", c.Value);
+        WriteText(path, members.Json());
+        EXPECT_EQ(ReadSetupFile(path).Speed, c.Expected) << c.Version << " " << (c.Value ? c.Value : "absent");
+    }
+}
+
 TEST(ReadSetupFile, AcceptsAFileOfExactlyTheLargestSize)
 {
     const ScratchDir dir;
@@ -162,8 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Version, Refused,
     testing::Values(
-        BadFile{"Newer", Members(SetupMembers::Valid().Set("version", "3").Set("precision", "\"double\"")),
-                {"version 3", "newer", "up to 2"}},
+        BadFile{"Newer", Members(SetupMembers::Valid().Set("version", "4").Set("speed", "\"1\"")),
+                {"version 4", "newer", "up to 3"}},
         BadFile{"Missing", Members(SetupMembers::Valid().Erase("version")), {"\"version\""}},
         BadFile{"Zero", Members(SetupMembers::Valid().Set("version", "0")), {"\"version\"", "whole number", "0"}},
         BadFile{"Fraction", Members(SetupMembers::Valid().Set("version", "1.5")), {"\"version\"", "1.5"}},
@@ -189,7 +213,15 @@ INSTANTIATE_TEST_SUITE_P(
                 Members(SetupMembers::Valid().Set("version", "2").Set("precision", "\"Double\"")),
                 {"\"precision\"", "not \"Double\""}},
         BadFile{"NumberForPrecision", Members(SetupMembers::Valid().Set("version", "2").Set("precision", "64")),
-                {"\"precision\"", "not a number"}}),
+                {"\"precision\"", "not a number"}},
+        BadFile{"SpeedNotOffered", Members(SetupMembers::Valid().Set("version", "3").Set("speed", "\"2\"")),
+                {"\"speed\"", "\"0.1\", \"0.3\", \"1\", \"3\" or \"10\"", "not \"2\""}},
+        BadFile{"SpeedWithItsSign", Members(SetupMembers::Valid().Set("version", "3").Set("speed", "\"0.3 ×\"")),
+                {"\"speed\"", "not \"0.3 ×\""}},
+        BadFile{"SpeedWithAComma", Members(SetupMembers::Valid().Set("version", "3").Set("speed", "\"0,3\"")),
+                {"\"speed\"", "not \"0,3\""}},
+        BadFile{"NumberForSpeed", Members(SetupMembers::Valid().Set("version", "3").Set("speed", "0.3")),
+                {"\"speed\"", "not a number"}}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(

@@ -42,9 +42,10 @@ TEST(FormatSetup, WritesTheDocumentedFileInFieldOrder)
     ::Setup setup = DefaultSetup();
     setup.UseMaxAngle = true;
     setup.Arithmetic = Precision::Double;
+    setup.Speed = 2;
     EXPECT_EQ(FormatSetup(setup), "{\n"
                                   "    \"format\": \"soliton-setup\",\n"
-                                  "    \"version\": 2,\n"
+                                  "    \"version\": 3,\n"
                                   "    \"pendulums\": \"22\",\n"
                                   "    \"arm-length\": \"0.34\",\n"
                                   "    \"inertia\": \"0.004875\",\n"
@@ -59,7 +60,8 @@ TEST(FormatSetup, WritesTheDocumentedFileInFieldOrder)
                                   "    \"friction\": \"0\",\n"
                                   "    \"angular-velocity\": \"1\",\n"
                                   "    \"max-angle-mode\": true,\n"
-                                  "    \"precision\": \"double\"\n"
+                                  "    \"precision\": \"double\",\n"
+                                  "    \"speed\": \"1\"\n"
                                   "}\n");
 }
 
@@ -101,13 +103,31 @@ TEST_P(RoundTrip, GivesBackTheTextAndItsValueBitForBit)
     setup.Texts[c.Field] = c.Text;
     setup.UseMaxAngle = c.Field % 2 == 0;
     setup.Arithmetic = c.Field % 3 == 0 ? Precision::Double : Precision::Extended;
+    setup.Speed = c.Field % AnimationSpeeds.size();
     WriteSetupFile(path, setup);
     const ::Setup read = ReadSetupFile(path);
     EXPECT_EQ(read.Texts, setup.Texts);
     EXPECT_EQ(read.UseMaxAngle, setup.UseMaxAngle);
     EXPECT_EQ(read.Arithmetic, setup.Arithmetic);
+    EXPECT_EQ(read.Speed, setup.Speed);
     ExpectSameBits(ReadChainParams(read.Texts, read.UseMaxAngle, '.'),
                    ReadChainParams(setup.Texts, setup.UseMaxAngle, '.'));
+}
+
+// Every speed offered is written as its factor and read back as itself.
+TEST(WriteSetupFile, KeepsEverySpeed)
+{
+    const ScratchDir dir;
+    const std::string path = dir.Path("speed.json");
+    const char* const texts[] = {"0.1", "0.3", "1", "3", "10"};
+    ASSERT_EQ(std::size(texts), AnimationSpeeds.size());
+    for (std::size_t i = 0; i < AnimationSpeeds.size(); ++i) {
+        ::Setup setup = DefaultSetup();
+        setup.Speed = i;
+        WriteSetupFile(path, setup);
+        EXPECT_NE(FormatSetup(setup).find(std::string("\"speed\": \"") + texts[i] + "\"\n"), std::string::npos) << i;
+        EXPECT_EQ(ReadSetupFile(path).Speed, i);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, RoundTrip,

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "chain.h"
+#include "kinkentry.h"
+
+#include <optional>
+
+class QWidget;
+
+// Simulation > Insert kink… and Insert antikink…: a small modal dialog asking
+// the position along the row (m) and the speed (m/s) of the kink to place,
+// pre-filled with SuggestedKink and showing beside each field the range the
+// row params builds allows. The texts as typed, with the locale's decimal
+// separator, once the user presses OK; nothing when they cancel. The caller
+// reads and checks them (ReadKinkPlacement), so that a refusal is reported
+// as every other command's is.
+std::optional<KinkTexts> AskKinkWithDialog(QWidget* parent, Twist kind, const ChainParams& params);

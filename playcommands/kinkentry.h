@@ -1,0 +1,40 @@
+#pragma once
+
+#include "chain.h"
+#include "kinkinsert.h"
+
+#include <string>
+
+// What the user typed for a kink to place: its position along the row (m)
+// and its speed (m/s), with the locale's decimal separator.
+struct KinkTexts {
+    std::string Position;
+    std::string Speed;
+};
+
+// What a kink placed on a row may be: a position from 0 to Length (m), a
+// speed below WaveSpeed c0 (m/s) in size.
+struct KinkLimits {
+    long double Length = 0;
+    long double WaveSpeed = 0;
+};
+
+// The limits on the row params builds. Throws std::invalid_argument naming
+// the parameter when the row has no wave speed (CharacteristicFigures).
+KinkLimits LimitsOf(const ChainParams& params);
+
+// The texts a new kink starts from: a quarter of the way down the row, at rest.
+KinkTexts SuggestedKink(const ChainParams& params, char decimalSeparator);
+
+// The allowed ranges as the dialog shows them beside the fields, e.g.
+// "0 to 0.987 m" and "|v| < 2.0312 m/s", with the locale's separator.
+std::string PositionRange(const KinkLimits& limits, char decimalSeparator);
+std::string SpeedRange(const KinkLimits& limits, char decimalSeparator);
+
+// The placement of a kind of kink the texts describe on the row params
+// builds. Throws ConversionError naming the field for a text that is not a
+// number ("Position along the row: 'x' is not a valid floating point
+// value"), and std::invalid_argument from CheckKinkPlacement for a position
+// off the row or a speed not below c0.
+KinkPlacement ReadKinkPlacement(Twist kind, const KinkTexts& texts, const ChainParams& params,
+                                char decimalSeparator);
