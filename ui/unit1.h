@@ -2,6 +2,7 @@
 
 #include "chain.h"
 #include "engine.h"
+#include "hand.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class HandGrip;
 class ImageView;
 class QCheckBox;
 class QEventLoop;
@@ -95,6 +97,10 @@ public:
     // answers input while they run (see Timer1Timer).
     StepWorker* Worker;
 
+    // The mouse's hand on the image, which grabs and turns a pendulum; the
+    // window's Hand follows it at each step boundary (see HandMoved).
+    HandGrip* Grip;
+
     // Shows the message of a command or tick that failed: by default a
     // critical message box titled with the program's name. Tests put a
     // recorder here, since a modal box would wait for a click.
@@ -119,6 +125,9 @@ signals:
     // A tick or a Step advanced the row by the given number of integration
     // steps and drew it.
     void ChainAdvanced(int steps);
+
+    // The row was changed between steps without advancing time (a hand, an inserted kink, a drive again)
+    void ChainEdited();
 
     // The animation timer was started (running) or stopped: by Start/Stop,
     // or by a fault that stopped it.
@@ -205,12 +214,24 @@ private:
     // Announces the rate of a tick of the given steps.
     void ReportRate(int steps);
 
+    // The mouse grabbed, turned or let go of a pendulum. With no steps
+    // running the hand follows at once: with the animation stopped the held
+    // pendulum is put at the pointer's angle at rest, the row drawn with its
+    // readouts and ChainEdited announced; while it runs, the picture shows
+    // the held pendulum at the pointer and the steps of the next tick take it
+    // there. While steps run it waits for their end (see RunDeferred).
+    void HandMoved();
+
     std::unique_ptr<Engine> engine = MakeEngine(Precision::Extended);
     Precision precision = Precision::Extended;
     bool stepping = false;
     QEventLoop* waiting = nullptr;
     std::optional<ChainParams> pendingReset;
     bool pendingStep = false;
+    // The hand that holds a pendulum of the row, applied between steps, and
+    // whether the mouse moved it while steps ran.
+    Hand hand;
+    bool pendingHand = false;
     QElapsedTimer rateClock;
 
     void ReportError(const std::exception& error);
