@@ -6,6 +6,7 @@
 #include "imageview.h"
 #include "kinktracker.h"
 #include "recordingwindow.h"
+#include "stepping/stepworker.h"
 #include "unit1.h"
 #include "view/drawnrow.h"
 #include "view/rowview.h"
@@ -15,8 +16,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
 #include <cmath>
 #include <numbers>
+#include <semaphore>
 #include <vector>
 
 namespace {
@@ -205,6 +208,68 @@ private slots:
         form->Timer1Timer();
         // Free, it has gone on past the pointer's angle.
         QVERIFY(form->Chain().Angle(i) < 0.3L - 0.1L);
+        QVERIFY(reports.empty());
+    }
+
+    // A press and a move while steps run on the worker leave the row alone
+    // until the steps end. Then, with the animation stopped, the pendulum is
+    // put at the pointer at once; while it runs, the next tick takes it there.
+    void grabDuringStepsTakesEffectAtTheBoundary_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::newRow("during a tick") << true;
+        QTest::newRow("during a Step") << false;
+    }
+
+    void grabDuringStepsTakesEffectAtTheBoundary()
+    {
+        QFETCH(bool, running);
+        RowAtRest("22", false);
+        if (running)
+            Running();
+        QSignalSpy edited(form.get(), &TForm1::ChainEdited);
+        const std::int32_t i = 12;
+        std::binary_semaphore gate{0};
+        std::atomic<bool> first{true};
+        bool heldDuringSteps = false;
+        long double angleDuringSteps = -1;
+        long double velocityDuringSteps = -1;
+        form->Worker->StepStarting = [&, pause = running ? 100 : 0](int step) {
+            if (step != pause || !first.exchange(false))
+                return;
+            QMetaObject::invokeMethod(
+                form.get(),
+                [&] {
+                    Press(Around(i, 0, 50));
+                    MoveTo(Around(i, 0.5, 50));
+                    heldDuringSteps = form->Grip->Held().has_value();
+                    // The worker waits here, between two steps.
+                    angleDuringSteps = form->Chain().Angle(i);
+                    velocityDuringSteps = form->Chain().AngularVelocity(i);
+                    gate.release();
+                },
+                Qt::QueuedConnection);
+            gate.acquire();
+        };
+        if (running)
+            form->Timer1Timer();
+        else
+            form->Button3Click();
+        form->Worker->StepStarting = nullptr;
+
+        QVERIFY(heldDuringSteps);
+        QCOMPARE(angleDuringSteps, 0.0L);
+        QCOMPARE(velocityDuringSteps, 0.0L);
+        if (running) {
+            // The tick under way ran its 300 steps without the hand.
+            QCOMPARE(form->Chain().Angle(i), 0.0L);
+            QCOMPARE(edited.count(), 0);
+            form->Timer1Timer();
+        } else {
+            QCOMPARE(edited.count(), 1);
+        }
+        QVERIFY(std::abs(form->Chain().Angle(i) - 0.5L) < 1e-12L);
+        ReleaseAt(Around(i, 0.5, 50));
         QVERIFY(reports.empty());
     }
 
