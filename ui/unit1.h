@@ -139,10 +139,10 @@ signals:
     void SimulationRate(double simulatedSecondsPerSecond);
 
 public slots:
-    // Reset: rebuilds the chain from the fields and draws it. Every field is
-    // converted and the chain built before anything changes, so a Reset
-    // refused for its input leaves the chain, the picture, the captions and
-    // the animation as they were. A new chain that cannot be drawn stops the
+    // Reset: rebuilds the chain from the fields and draws it, letting go of
+    // a pendulum the hand held. Every field is converted and the chain built
+    // before anything changes, so a Reset refused for its input leaves the
+    // chain, the picture, the captions and the animation as they were. A new chain that cannot be drawn stops the
     // animation before it is reported, as a tick that fails does. While
     // steps run, the fields are converted at once (a refusal is reported at
     // once) and the new chain is built at the next step boundary.
@@ -154,8 +154,10 @@ public slots:
     // buffering to switch on.)
     void FormCreate();
 
-    // One animation tick: 300 steps, each followed by a FindFront once the
-    // drive has ended, then one drawing. A tick that fails stops the
+    // One animation tick: 300 steps, each followed by the hand's prescription
+    // of the pendulum it holds and by a FindFront once the drive has ended,
+    // then one drawing. What the mouse did to the hand since the last step
+    // boundary takes effect before the first step. A tick that fails stops the
     // animation before it reports, so a fault that recurs is reported once.
     //
     // The steps run on Worker while the window keeps handling input in a
@@ -172,8 +174,8 @@ public slots:
     // animation on or off and shows "Stop" or "Start".
     void Button2Click();
 
-    // Step: builds the chain first if there is none, then one step and a
-    // drawing. A step or drawing that fails stops the animation before it is
+    // Step: builds the chain first if there is none, then one step (a held
+    // pendulum kept at the pointer) and a drawing. A step or drawing that fails stops the animation before it is
     // reported.
     void Button3Click();
 
