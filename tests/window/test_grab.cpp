@@ -11,10 +11,13 @@
 #include "view/drawnrow.h"
 #include "view/rowview.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <atomic>
 #include <cmath>
