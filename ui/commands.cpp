@@ -235,6 +235,9 @@ void TForm1::Button2Click()
         }
         Button2->setText(Timer1->isActive() ? QStringLiteral("Stop") : QStringLiteral("Start"));
         emit AnimationSwitched(Timer1->isActive());
+        // Stopped, a pendulum held comes to rest at the pointer.
+        if (!Timer1->isActive() && Grip->Held())
+            HandMoved();
     } catch (const std::exception& error) {
         ReportError(error);
     }

@@ -336,6 +336,28 @@ private slots:
         QVERIFY(reports.empty());
     }
 
+    // Stopping the animation while a pendulum is held, on its way to the
+    // pointer, puts it there at rest at once, as a move would.
+    void stoppingWhileHoldingPlacesAtRest()
+    {
+        RowAtRest("22", false);
+        Running();
+        const std::int32_t i = 9;
+        Press(Around(i, 0, 50));
+        MoveTo(Around(i, -0.8, 50));
+        QCOMPARE(form->Chain().Angle(i), 0.0L);
+        QSignalSpy edited(form.get(), &TForm1::ChainEdited);
+        form->Button2Click();
+        QVERIFY(!form->Timer1->isActive());
+        QCOMPARE(edited.count(), 1);
+        QVERIFY(std::abs(form->Chain().Angle(i) + 0.8L) < 1e-12L);
+        QCOMPARE(form->Chain().AngularVelocity(i), 0.0L);
+        form->Button3Click();
+        QCOMPARE(form->Chain().AngularVelocity(i), 0.0L);
+        ReleaseAt(Around(i, -0.8, 50));
+        QVERIFY(reports.empty());
+    }
+
     // A press that meets no arm or disc grabs nothing and changes nothing; the
     // cursor shows an open hand only where a press would take a pendulum.
     void pressOffEveryPendulumTakesNone_data()
