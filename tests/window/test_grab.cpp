@@ -336,6 +336,39 @@ private slots:
         QVERIFY(reports.empty());
     }
 
+    // The pointer may circle more than once while the steps of a tick run:
+    // every turn counts, and the next tick takes the pendulum round them all.
+    void turnsMadeDuringStepsAddUp()
+    {
+        RowAtRest("22", false);
+        Running();
+        const std::int32_t i = 7;
+        Press(Around(i, 0, 50));
+        std::binary_semaphore gate{0};
+        std::atomic<bool> first{true};
+        form->Worker->StepStarting = [&](int step) {
+            if (step != 100 || !first.exchange(false))
+                return;
+            QMetaObject::invokeMethod(
+                form.get(),
+                [&] {
+                    for (int m = 1; m <= 26; ++m)
+                        MoveTo(Around(i, m * Pi / 6, 50));
+                    gate.release();
+                },
+                Qt::QueuedConnection);
+            gate.acquire();
+        };
+        form->Timer1Timer();
+        form->Worker->StepStarting = nullptr;
+        const long double turned = 13 * std::numbers::pi_v<long double> / 3;
+        QVERIFY(std::abs(form->Grip->Held()->Angle - turned) < 1e-12L);
+        form->Timer1Timer();
+        QVERIFY(std::abs(form->Chain().Angle(i) - turned) < 1e-12L);
+        ReleaseAt(Around(i, 26 * Pi / 6, 50));
+        QVERIFY(reports.empty());
+    }
+
     // Stopping the animation while a pendulum is held, on its way to the
     // pointer, puts it there at rest at once, as a move would.
     void stoppingWhileHoldingPlacesAtRest()
