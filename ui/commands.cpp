@@ -4,6 +4,7 @@
 #include "engine.h"
 #include "decimalseparator.h"
 #include "drawchain.h"
+#include "hand/handgrip.h"
 #include "imageview.h"
 #include "parameters.h"
 #include "stepping/stepworker.h"
@@ -44,10 +45,12 @@ void StopAnimation(TForm1& form)
     emit form.SimulationRate(0);
 }
 
-// One step of a tick: the step, then the front scan once the drive has ended.
-void TickStep(Engine& chain)
+// Step k of a tick: the step, the hand's prescription of the pendulum it
+// holds, then the front scan once the drive has ended.
+void TickStep(Engine& chain, const Hand& hand, int k)
 {
     chain.Step();
+    hand.AfterStep(chain, k);
     if (!chain.Driving())
         chain.FindFront();
 }
@@ -72,6 +75,9 @@ void TForm1::ResetTo(const ChainParams& params)
         chosen->Init(params);
         engine = std::move(chosen);
     }
+    // The pendulum held was one of the old row.
+    hand.Release();
+    Grip->Drop();
     try {
         DrawChain();
     } catch (const std::exception&) {
@@ -103,7 +109,7 @@ std::optional<int> TForm1::RunSteps(int count, std::function<void()> step, RowRe
     });
     QTimer busyCue;
     busyCue.setSingleShot(true);
-    connect(&busyCue, &QTimer::timeout, Image1, [this] { Image1->setCursor(Qt::BusyCursor); });
+    connect(&busyCue, &QTimer::timeout, Image1, [this] { Image1->SetBusy(true); });
 
     // Shared with the worker, which may still write it after an abandoned wait.
     const auto read = std::make_shared<RowReadouts>();
@@ -116,7 +122,7 @@ std::optional<int> TForm1::RunSteps(int count, std::function<void()> step, RowRe
         return std::nullopt;
     waiting = nullptr;
     stepping = false;
-    Image1->unsetCursor();
+    Image1->SetBusy(false);
     if (Worker->Busy()) {
         // The window is closing: the step under way ends the job.
         Worker->Halt();
@@ -138,6 +144,7 @@ void TForm1::AbandonSteps()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    Grip->Drop();
     AbandonSteps();
     QWidget::closeEvent(event);
 }
@@ -161,6 +168,8 @@ void TForm1::RunDeferred()
     }
     if (std::exchange(pendingStep, false))
         Button3Click();
+    if (std::exchange(pendingHand, false))
+        HandMoved();
 }
 
 void TForm1::ReportRate(int steps)
@@ -197,7 +206,10 @@ void TForm1::Timer1Timer()
     try {
         RowReadouts readouts;
         const int steps = TickSteps();
-        const std::optional<int> done = RunSteps(steps, [&chain = *engine] { TickStep(chain); }, readouts);
+        Grip->Apply(hand, *engine);
+        hand.BeginSteps(*engine, steps);
+        const std::optional<int> done = RunSteps(
+            steps, [&chain = *engine, &hand = hand, k = 0]() mutable { TickStep(chain, hand, ++k); }, readouts);
         if (!done)
             return;
         DrawChain(readouts);
@@ -229,6 +241,9 @@ void TForm1::Button2Click()
         }
         Button2->setText(Timer1->isActive() ? QStringLiteral("Stop") : QStringLiteral("Start"));
         emit AnimationSwitched(Timer1->isActive());
+        // Stopped, a pendulum held comes to rest at the pointer.
+        if (!Timer1->isActive() && Grip->Held())
+            HandMoved();
     } catch (const std::exception& error) {
         ReportError(error);
     }
@@ -247,7 +262,15 @@ void TForm1::Button3Click()
         if (!ChainExists(*engine))
             Reset();
         RowReadouts readouts;
-        const std::optional<int> done = RunSteps(1, [&chain = *engine] { chain.Step(); }, readouts);
+        Grip->Apply(hand, *engine);
+        hand.BeginSteps(*engine, 1);
+        const std::optional<int> done = RunSteps(
+            1,
+            [&chain = *engine, &hand = hand] {
+                chain.Step();
+                hand.AfterStep(chain, 1);
+            },
+            readouts);
         if (!done)
             return;
         DrawChain(readouts);
@@ -332,4 +355,27 @@ void TForm1::ApplyEdit(const std::function<void(Engine&)>& edit)
         throw;
     }
     emit ChainEdited();
+}
+
+void TForm1::HandMoved()
+{
+    if (stepping || Worker->Busy()) {
+        pendingHand = true;
+        return;
+    }
+    if (!ChainExists(*engine))
+        return;
+    try {
+        Grip->Apply(hand, *engine);
+        if (hand.Holding() && !Timer1->isActive()) {
+            hand.PlaceAtRest(*engine);
+            DrawChain();
+            emit ChainEdited();
+        } else {
+            RedrawPicture();
+        }
+    } catch (const std::exception& error) {
+        StopAnimation(*this);
+        ReportError(error);
+    }
 }

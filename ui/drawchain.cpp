@@ -7,6 +7,7 @@
 #include "numbertext.h"
 #include "rowpixels.h"
 #include "unit1.h"
+#include "view/drawnrow.h"
 #include "view/rowview.h"
 #include "view/viewedrow.h"
 
@@ -29,12 +30,20 @@ bool BesideImage(std::int64_t left, std::int64_t right, std::int32_t width)
     return right + 1 < 0 || left - 1 >= width;
 }
 
+// The height of the tip of pendulum i with the axis at h: the held pendulum's
+// at the pointer's angle.
+std::int32_t ShownTipY(std::int32_t i, std::int32_t h, const std::optional<HeldPendulum>& held)
+{
+    return held && held->Index == i ? TipYAt(held->Angle, h) : TipY(i, h);
+}
+
 // The stroke from the axis at height h to the tip of pendulum i, and a disk 10
 // pixels across centred on the tip, filled with the current brush.
-void DrawPendulum(Canvas& canvas, std::int32_t i, std::int32_t h, std::int32_t width)
+void DrawPendulum(Canvas& canvas, std::int32_t i, std::int32_t h, std::int32_t width,
+                  const std::optional<HeldPendulum>& held)
 {
     const std::int32_t x = PendulumX(i);
-    const std::int32_t y = TipY(i, h);
+    const std::int32_t y = ShownTipY(i, h, held);
     if (BesideImage(std::int64_t{x} - 5, std::int64_t{x} + 5, width))
         return;
     canvas.MoveTo(x, h);
@@ -52,9 +61,10 @@ void ShowReadout(QLabel* label, const char* prefix, long double quantity, const 
 }
 
 // The row at the typed scale: pendulum i at column PendulumX(i), its tip at
-// TipY(i, h), with the axis at h. The front is found after the disks unless
-// it is known.
-void DrawTypedRow(Canvas& canvas, std::int32_t width, std::int32_t h, std::optional<std::int32_t> front)
+// TipY(i, h), with the axis at h, the held pendulum's tip at the pointer's
+// angle. The front is found after the disks unless it is known.
+void DrawTypedRow(Canvas& canvas, std::int32_t width, std::int32_t h, std::optional<std::int32_t> front,
+                  const std::optional<HeldPendulum>& held)
 {
     canvas.SetPenColor(Qt::blue);
     canvas.SetPenWidth(2);
@@ -67,19 +77,19 @@ void DrawTypedRow(Canvas& canvas, std::int32_t width, std::int32_t h, std::optio
     Engine& chain = Form1->Chain();
     const std::int32_t count = chain.Count();
     for (std::int32_t i = 0; i < count; ++i)
-        DrawPendulum(canvas, i, h, width);
+        DrawPendulum(canvas, i, h, width, held);
 
     canvas.SetBrushColor(Qt::yellow);
-    DrawPendulum(canvas, front ? *front : chain.FindFront(), h, width);
+    DrawPendulum(canvas, front ? *front : chain.FindFront(), h, width, held);
 
     canvas.SetBrushColor(Qt::white);
     // Each tip is the far end of one band and the near end of the next, so
     // its coordinates are formed once here.
     std::int32_t x1 = PendulumX(0);
-    std::int32_t y1 = TipY(0, h);
+    std::int32_t y1 = ShownTipY(0, h, held);
     for (std::int32_t i = 0; i + 1 < count; ++i) {
         const std::int32_t x2 = PendulumX(i + 1);
-        const std::int32_t y2 = TipY(i + 1, h);
+        const std::int32_t y2 = ShownTipY(i + 1, h, held);
         if (!BesideImage(std::min(x1, x2), std::max(x1, x2), width)) {
             canvas.MoveTo(x1, y1);
             canvas.LineTo(x2, y2);
@@ -109,10 +119,12 @@ void DrawPicture(std::optional<std::int32_t> front)
     RowView& view = image.View();
     const ChainParams& params = chain.Params();
     view.Follow({chain.Count(), params.Spacing, params.ArmLength, params.Scale}, width, height);
+    DrawnRow& drawn = image.Drawn();
+    RecordRow(drawn, chain, view.Mapping(), width, image.Held());
     if (view.GetMode() == RowView::Mode::Typed)
-        DrawTypedRow(canvas, width, height / 2, front);
+        DrawTypedRow(canvas, width, height / 2, front, drawn.Held);
     else
-        DrawViewedRow(canvas, chain, view.Mapping(), width, front);
+        DrawViewedRow(canvas, chain, drawn, width, front);
 }
 
 } // namespace

@@ -16,7 +16,9 @@ class Engine;
 // caption before it has been set. That is the picture at the typed scale; any
 // other view of the image (fitted, zoomed, panned) draws the row through its
 // mapping instead, as a band of tips where the pendulums stand closer than 2
-// pixels (see DrawViewedRow), and the readouts the same way.
+// pixels (see DrawViewedRow), and the readouts the same way. A pendulum the
+// hand holds (Image1->Held()) is drawn at the pointer's angle, and what the
+// picture shows is recorded in Image1->Drawn() for the mouse to pick from.
 //
 // Throws std::logic_error when there is no chain, and FloatingPointError for a
 // position or readout that is not finite or out of range (an infinite angle, a

@@ -18,7 +18,10 @@ bool PansWith(Qt::MouseButtons buttons)
 
 } // namespace
 
-ImageView::ImageView(QWidget* parent) : QWidget(parent) {}
+ImageView::ImageView(QWidget* parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+}
 
 Canvas& ImageView::GetCanvas()
 {
@@ -41,6 +44,48 @@ const QImage& ImageView::Picture() const
 RowView& ImageView::View()
 {
     return view;
+}
+
+DrawnRow& ImageView::Drawn()
+{
+    return drawn;
+}
+
+const DrawnRow& ImageView::Drawn() const
+{
+    return drawn;
+}
+
+void ImageView::SetHeld(std::optional<HeldPendulum> pendulum)
+{
+    held = pendulum;
+}
+
+std::optional<HeldPendulum> ImageView::Held() const
+{
+    return held;
+}
+
+void ImageView::SetHandCursor(std::optional<Qt::CursorShape> shape)
+{
+    handCursor = shape;
+    ShowCursor();
+}
+
+void ImageView::SetBusy(bool isBusy)
+{
+    busy = isBusy;
+    ShowCursor();
+}
+
+void ImageView::ShowCursor()
+{
+    if (busy)
+        setCursor(Qt::BusyCursor);
+    else if (handCursor)
+        setCursor(*handCursor);
+    else
+        unsetCursor();
 }
 
 void ImageView::paintEvent(QPaintEvent*)

@@ -31,10 +31,14 @@ std::int32_t PendulumX(std::int32_t i)
 
 std::int32_t TipY(std::int32_t i, std::int32_t h)
 {
+    return TipYAt(Form1->Chain().Angle(i), h);
+}
+
+std::int32_t TipYAt(long double phi, std::int32_t h)
+{
     ClearFloatingPointFaults();
-    const Engine& chain = Form1->Chain();
-    const ChainParams& params = chain.Params();
-    return Coordinate((std::cos(chain.Angle(i)) * params.ArmLength) * params.Scale, h);
+    const ChainParams& params = Form1->Chain().Params();
+    return Coordinate((std::cos(phi) * params.ArmLength) * params.Scale, h);
 }
 
 std::int32_t WrappingAdd(std::int32_t a, std::int32_t b)

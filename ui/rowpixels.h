@@ -18,5 +18,8 @@ std::int32_t PendulumX(std::int32_t i);
 // being the height of the axis line.
 std::int32_t TipY(std::int32_t i, std::int32_t h);
 
+// The same for a tip at angle phi (rad): R((cos phi * ArmLength) * Scale) + h.
+std::int32_t TipYAt(long double phi, std::int32_t h);
+
 // a + b, wrapping around in 32 bits as the coordinates do.
 std::int32_t WrappingAdd(std::int32_t a, std::int32_t b);

@@ -2,6 +2,7 @@
 
 #include "captiononframestyle.h"
 #include "decimalseparator.h"
+#include "hand/handgrip.h"
 #include "imageview.h"
 #include "parameters.h"
 #include "stepping/stepworker.h"
@@ -206,6 +207,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 
     Worker = new StepWorker(this);
     connect(Image1, &ImageView::ViewChanged, this, &TForm1::Redraw);
+    Grip = new HandGrip(*Image1);
+    connect(Grip, &HandGrip::Changed, this, &TForm1::HandMoved);
     connect(qApp, &QGuiApplication::lastWindowClosed, this, &TForm1::AbandonSteps);
 
     ShowError = [this](const QString& message) {

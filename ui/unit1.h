@@ -2,6 +2,7 @@
 
 #include "chain.h"
 #include "engine.h"
+#include "hand.h"
 #include "speed.h"
 
 #include <QElapsedTimer>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+class HandGrip;
 class ImageView;
 class QCheckBox;
 class QEventLoop;
@@ -98,6 +100,10 @@ public:
     // answers input while they run (see Timer1Timer).
     StepWorker* Worker;
 
+    // The mouse's hand on the image, which grabs and turns a pendulum; the
+    // window's Hand follows it at each step boundary (see HandMoved).
+    HandGrip* Grip;
+
     // Shows the message of a command or tick that failed: by default a
     // critical message box titled with the program's name. Tests put a
     // recorder here, since a modal box would wait for a click.
@@ -150,7 +156,8 @@ signals:
     // SetSpeed chose the speed AnimationSpeeds[index].
     void SpeedChanged(std::size_t index);
 
-    // EditRow changed the row without advancing its time, and drew it.
+    // The row was changed between steps without advancing its time, and
+    // drawn: by the hand, an inserted kink or a drive again.
     void ChainEdited();
 
     // How fast the running animation advances simulated time against real
@@ -159,10 +166,10 @@ signals:
     void SimulationRate(double simulatedSecondsPerSecond);
 
 public slots:
-    // Reset: rebuilds the chain from the fields and draws it. Every field is
-    // converted and the chain built before anything changes, so a Reset
-    // refused for its input leaves the chain, the picture, the captions and
-    // the animation as they were. A new chain that cannot be drawn stops the
+    // Reset: rebuilds the chain from the fields and draws it, letting go of
+    // a pendulum the hand held. Every field is converted and the chain built
+    // before anything changes, so a Reset refused for its input leaves the
+    // chain, the picture, the captions and the animation as they were. A new chain that cannot be drawn stops the
     // animation before it is reported, as a tick that fails does. While
     // steps run, the fields are converted at once (a refusal is reported at
     // once) and the new chain is built at the next step boundary.
@@ -175,8 +182,10 @@ public slots:
     void FormCreate();
 
     // One animation tick: the steps the speed asks for (300 at 0.3 x and the
-    // default time step), each followed by a FindFront once the drive has
-    // ended, then one drawing. A tick that fails stops the
+    // default time step), each followed by the hand's prescription of the
+    // pendulum it holds and by a FindFront once the drive has ended, then one
+    // drawing. What the mouse did to the hand since the last step boundary
+    // takes effect before the first step. A tick that fails stops the
     // animation before it reports, so a fault that recurs is reported once.
     //
     // The steps run on Worker while the window keeps handling input in a
@@ -193,8 +202,8 @@ public slots:
     // animation on or off and shows "Stop" or "Start".
     void Button2Click();
 
-    // Step: builds the chain first if there is none, then one step and a
-    // drawing. A step or drawing that fails stops the animation before it is
+    // Step: builds the chain first if there is none, then one step (a held
+    // pendulum kept at the pointer) and a drawing. A step or drawing that fails stops the animation before it is
     // reported.
     void Button3Click();
 
@@ -235,12 +244,24 @@ private:
     // Announces the rate of a tick of the given steps.
     void ReportRate(int steps);
 
+    // The mouse grabbed, turned or let go of a pendulum. With no steps
+    // running the hand follows at once: with the animation stopped the held
+    // pendulum is put at the pointer's angle at rest, the row drawn with its
+    // readouts and ChainEdited announced; while it runs, the picture shows
+    // the held pendulum at the pointer and the steps of the next tick take it
+    // there. While steps run it waits for their end (see RunDeferred).
+    void HandMoved();
+
     std::unique_ptr<Engine> engine = MakeEngine(Precision::Extended);
     Precision precision = Precision::Extended;
     bool stepping = false;
     QEventLoop* waiting = nullptr;
     std::optional<ChainParams> pendingReset;
     bool pendingStep = false;
+    // The hand that holds a pendulum of the row, applied between steps, and
+    // whether the mouse moved it while steps ran.
+    Hand hand;
+    bool pendingHand = false;
     QElapsedTimer rateClock;
 
     // Applies edit to the row there is, draws it and announces it.

@@ -14,29 +14,6 @@
 
 namespace {
 
-// The first and one past the last index of the pendulums whose figures can
-// reach into the columns -margin ... width + margin, or whose band can.
-struct IndexRange {
-    std::int32_t First = 0;
-    std::int32_t End = 0;
-};
-
-IndexRange WithinReach(std::int32_t count, const ViewMapping& mapping, double step, std::int32_t width, double margin)
-{
-    if (step == 0)
-        return {0, count};
-    double a = (-margin - mapping.OriginX) / step;
-    double b = (width + margin - mapping.OriginX) / step;
-    if (a > b)
-        std::swap(a, b);
-    const double last = count - 1;
-    if (!(b >= 0) || !(a <= last))
-        return {0, 0};
-    // One more at each end, for the band that runs from it into the image.
-    return {static_cast<std::int32_t>(std::max(0.0, std::floor(a) - 1)),
-            static_cast<std::int32_t>(std::min(last, std::ceil(b) + 1)) + 1};
-}
-
 // A pixel coordinate: value rounded to the nearest integer and held within
 // a range no figure needs to leave; a value that is not finite or beyond 64
 // bits raises the invalid-operation flag in the rounding.
@@ -100,10 +77,9 @@ CosineRange CosinesOf(const double* first, const double* last)
 
 class ViewedRow {
 public:
-    ViewedRow(const Engine& chain, const ViewMapping& mapping, std::int32_t width)
-        : chain(chain), mapping(mapping), width(width),
-          step(static_cast<double>(chain.Params().Spacing) * mapping.ScaleX),
-          tipScale(static_cast<double>(chain.Params().ArmLength) * mapping.ScaleY), axis(Pixel(mapping.AxisY))
+    ViewedRow(const Engine& chain, const DrawnRow& drawn, std::int32_t width)
+        : chain(chain), drawn(drawn), mapping(drawn.Mapping), width(width), step(drawn.Step),
+          tipScale(drawn.TipScale), axis(Pixel(mapping.AxisY))
     {
     }
 
@@ -124,7 +100,7 @@ public:
 
     std::int32_t TipY(std::int32_t i) const
     {
-        return Pixel(mapping.AxisY + std::cos(static_cast<double>(chain.Angle(i))) * tipScale);
+        return Pixel(mapping.AxisY + std::cos(drawn.AngleOf(chain, i)) * tipScale);
     }
 
     // The column of pendulum i in a dense row, rounded half up; -1 for any
@@ -167,22 +143,21 @@ public:
     // The band of a dense row: per column, the extremes of the cosines of
     // the angles standing in it, turned into the extremes of the tips; then
     // one fill and one run per column.
-    void DrawBand(Canvas& canvas, IndexRange range) const
+    void DrawBand(Canvas& canvas) const
     {
         std::vector<double> lowest(width, std::numeric_limits<double>::infinity());
         std::vector<double> highest(width, -std::numeric_limits<double>::infinity());
         bool finite = true;
         constexpr std::int32_t Block = 256;
-        double angles[Block];
-        for (std::int32_t start = range.First; start < range.End; start += Block) {
-            const std::int32_t count = std::min(Block, range.End - start);
+        const std::int32_t end = drawn.End();
+        for (std::int32_t start = drawn.First; start < end; start += Block) {
+            const std::int32_t count = std::min(Block, end - start);
+            const double* angles = drawn.Angles.data() + (start - drawn.First);
             // An angle that is not a number is unequal to itself; an
             // infinite one leaves its run without a finite spread.
             bool unordered = false;
-            for (std::int32_t k = 0; k < count; ++k) {
-                angles[k] = static_cast<double>(chain.Angle(start + k));
+            for (std::int32_t k = 0; k < count; ++k)
                 unordered = unordered || angles[k] != angles[k];
-            }
             finite = finite && !unordered;
             // The block in runs of pendulums that share a column.
             for (std::int32_t k = 0; k < count;) {
@@ -227,6 +202,7 @@ public:
 
 private:
     const Engine& chain;
+    const DrawnRow& drawn;
     const ViewMapping& mapping;
     std::int32_t width;
     double step;
@@ -236,13 +212,12 @@ private:
 
 } // namespace
 
-void DrawViewedRow(Canvas& canvas, Engine& chain, const ViewMapping& mapping, std::int32_t width,
+void DrawViewedRow(Canvas& canvas, Engine& chain, const DrawnRow& drawn, std::int32_t width,
                    std::optional<std::int32_t> front)
 {
-    const ViewedRow row(chain, mapping, width);
+    const ViewedRow row(chain, drawn, width);
     ClearFloatingPointFaults();
     const bool dense = !(std::abs(row.Step()) >= DenseSpacing);
-    const IndexRange range = WithinReach(chain.Count(), mapping, row.Step(), width, 6);
 
     canvas.SetPenColor(Qt::blue);
     canvas.SetPenWidth(2);
@@ -253,10 +228,17 @@ void DrawViewedRow(Canvas& canvas, Engine& chain, const ViewMapping& mapping, st
     canvas.SetPenColor(Qt::black);
     canvas.SetBrushColor(Qt::red);
     if (dense) {
-        row.DrawBand(canvas, range);
+        row.DrawBand(canvas);
     } else {
-        for (std::int32_t i = range.First; i < range.End; ++i)
+        for (std::int32_t i = drawn.First; i < drawn.End(); ++i)
             row.DrawPendulum(canvas, i);
+        CheckFloatingPointFaults();
+    }
+
+    // The band shows no single pendulum: the held one is drawn over it.
+    if (dense && drawn.Held) {
+        ClearFloatingPointFaults();
+        row.DrawPendulum(canvas, drawn.Held->Index);
         CheckFloatingPointFaults();
     }
 
@@ -266,11 +248,11 @@ void DrawViewedRow(Canvas& canvas, Engine& chain, const ViewMapping& mapping, st
     row.DrawPendulum(canvas, frontIndex);
     CheckFloatingPointFaults();
 
-    if (!dense && range.End - range.First >= 2) {
+    if (!dense && drawn.End() - drawn.First >= 2) {
         canvas.SetBrushColor(Qt::white);
-        std::int32_t x1 = row.X(range.First);
-        std::int32_t y1 = row.TipY(range.First);
-        for (std::int32_t i = range.First + 1; i < range.End; ++i) {
+        std::int32_t x1 = row.X(drawn.First);
+        std::int32_t y1 = row.TipY(drawn.First);
+        for (std::int32_t i = drawn.First + 1; i < drawn.End(); ++i) {
             const std::int32_t x2 = row.X(i);
             const std::int32_t y2 = row.TipY(i);
             canvas.MoveTo(x1, y1);
