@@ -70,7 +70,7 @@ void StatusFields::ShowSpeed()
     const AnimationSpeed& chosen = AnimationSpeeds[form.Speed()];
     const QString name = QString::fromUtf8(chosen.Name.data(), static_cast<qsizetype>(chosen.Name.size()));
     if (rate > 0 && rate < SlowRateShare * static_cast<double>(chosen.Factor))
-        Speed->setText(tr("Speed %1 (running at %2 ×)").arg(name, QLocale().toString(rate, 'g', 2)));
+        Speed->setText(tr("Speed %1 (too fast for this machine)").arg(name));
     else
         Speed->setText(tr("Speed %1").arg(name));
 }

@@ -27,8 +27,8 @@ public:
 
     // The speed of the animation chosen, e.g. "Speed 0.3 ×"; while a tick
     // runs clearly slower than that (below SlowRateShare of it, as when the
-    // machine cannot keep up), also the rate it does run at, e.g.
-    // "Speed 10 × (running at 2.4 ×)".
+    // machine cannot keep up), it says so, "Speed 10 × (too fast for this
+    // machine)", and the rate field beside it shows the rate reached.
     QLabel* Speed;
 
     // The share of the speed chosen below which the rate of a tick counts as

@@ -127,8 +127,8 @@ private slots:
         QVERIFY(RowState(window->Form->Chain()) == before);
     }
 
-    // The status bar names the speed chosen, and adds the rate of simulated
-    // time the ticks reach once it falls clearly short of it.
+    // The status bar names the speed chosen, and says so once the rate of
+    // simulated time the ticks reach falls clearly short of it.
     void statusSaysWhenTheMachineCannotKeepUp_data()
     {
         QTest::addColumn<int>("speed");
@@ -137,8 +137,8 @@ private slots:
 
         QTest::newRow("keeping up") << 4 << 9.7 << "Speed 10 ×";
         QTest::newRow("just within") << 4 << 7.6 << "Speed 10 ×";
-        QTest::newRow("falling short") << 4 << 2.43 << "Speed 10 × (running at 2.4 ×)";
-        QTest::newRow("slow at 0.3 x") << 1 << 0.2 << "Speed 0.3 × (running at 0.2 ×)";
+        QTest::newRow("falling short") << 4 << 2.43 << "Speed 10 × (too fast for this machine)";
+        QTest::newRow("slow at 0.3 x") << 1 << 0.2 << "Speed 0.3 × (too fast for this machine)";
         QTest::newRow("stopped") << 4 << 0.0 << "Speed 10 ×";
     }
 
@@ -153,7 +153,7 @@ private slots:
         emit window->Form->SimulationRate(rate);
         QCOMPARE(SpeedShown(), shown);
         emit window->Form->SimulationRate(0);
-        QVERIFY(!SpeedShown().contains(QStringLiteral("running")));
+        QVERIFY(!SpeedShown().contains(QStringLiteral("too fast")));
     }
 
     // Saved with the setup and chosen again when it is opened; a file of
