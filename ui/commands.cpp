@@ -45,6 +45,19 @@ void StopAnimation(TForm1& form)
     emit form.SimulationRate(0);
 }
 
+// Draws the row just built or changed. One that cannot be drawn stops the
+// animation before the failure goes on: the row is in place, and every tick
+// would fail to draw it again.
+void DrawOrStop(TForm1& form)
+{
+    try {
+        DrawChain();
+    } catch (const std::exception&) {
+        StopAnimation(form);
+        throw;
+    }
+}
+
 // Step k of a tick: the step, the hand's prescription of the pendulum it
 // holds, then the front scan once the drive has ended.
 void TickStep(Engine& chain, const Hand& hand, int k)
@@ -78,13 +91,7 @@ void TForm1::ResetTo(const ChainParams& params)
     // The pendulum held was one of the old row.
     hand.Release();
     Grip->Drop();
-    try {
-        DrawChain();
-    } catch (const std::exception&) {
-        // The new chain is in place, and every tick would fail to draw it again.
-        StopAnimation(*this);
-        throw;
-    }
+    DrawOrStop(*this);
     emit ChainReset();
 }
 
@@ -347,13 +354,7 @@ void TForm1::EditRow(std::function<void(Engine&)> edit)
 void TForm1::ApplyEdit(const std::function<void(Engine&)>& edit)
 {
     edit(*engine);
-    try {
-        DrawChain();
-    } catch (const std::exception&) {
-        // The edited row is in place, and every tick would fail to draw it again.
-        StopAnimation(*this);
-        throw;
-    }
+    DrawOrStop(*this);
     emit ChainEdited();
 }
 

@@ -7,6 +7,7 @@
 #include "playcommands.h"
 #include "rowstate.h"
 #include "statusfields.h"
+#include "stepgate.h"
 #include "stepping/stepworker.h"
 
 #include <QAction>
@@ -17,12 +18,10 @@
 #include <QSignalSpy>
 #include <QTimer>
 
-#include <atomic>
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <semaphore>
 #include <utility>
 
 namespace {
@@ -62,9 +61,7 @@ class TestRowEdits : public DesktopTest {
 
     // The first step of a tick, held while an action runs on the window's
     // thread (as the stepping tests hold it).
-    std::binary_semaphore gate{0};
-    std::atomic<int> stepsStarted{0};
-    bool held = false;
+    StepGate stepGate;
 
     void Window(const QLocale& locale)
     {
@@ -84,29 +81,7 @@ class TestRowEdits : public DesktopTest {
 
     void HoldFirstStep(std::function<void()> action)
     {
-        stepsStarted = 0;
-        held = true;
-        window->Form->Worker->StepStarting = [this, action](int) {
-            if (stepsStarted++ != 0)
-                return;
-            QMetaObject::invokeMethod(
-                window->Form,
-                [this, action] {
-                    struct GoOn {
-                        TestRowEdits* test;
-                        ~GoOn() { test->Release(); }
-                    } goOn{this};
-                    action();
-                },
-                Qt::QueuedConnection);
-            gate.acquire();
-        };
-    }
-
-    void Release()
-    {
-        if (std::exchange(held, false))
-            gate.release();
+        stepGate.HoldFirstStep(*window->Form->Worker, *window->Form, std::move(action));
     }
 
     // An engine of the double precision the window runs its row in here,
@@ -126,7 +101,7 @@ private slots:
 
     void cleanup()
     {
-        Release();
+        stepGate.Release();
         window.reset();
     }
 
@@ -294,7 +269,7 @@ private slots:
 
         QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
         QVERIFY(whileHeld && *whileHeld == before);
-        QCOMPARE(stepsStarted.load(), 1);
+        QCOMPARE(stepGate.StepsStarted(), 1);
         QVERIFY2(announced == expected, qPrintable(announced.join(", ")));
         std::unique_ptr<Engine> reference = Reference();
         if (edit != Edit::InsertKinkThenReset) {

@@ -1,6 +1,7 @@
 #include "drawchain.h"
 #include "imageview.h"
 #include "recordingwindow.h"
+#include "stepgate.h"
 #include "stepping/stepworker.h"
 #include "unit1.h"
 
@@ -8,9 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include <atomic>
 #include <functional>
-#include <semaphore>
 #include <utility>
 
 namespace {
@@ -26,47 +25,13 @@ enum class Command { Stop, Reset, Step };
 class TestStepping : public RecordingWindowTest {
     Q_OBJECT
 
-    // Every step of the worker passes here first. The first one, while it is
-    // under way, hands an action to the window's thread and waits until the
-    // action has run (or, with keepHeld, until Release); later steps are only
-    // counted.
-    std::binary_semaphore gate{0};
-    std::atomic<int> stepsStarted{0};
-    bool keepHeld = false;
-    bool held = false;
+    StepGate stepGate;
     // What the window announced, in order.
     QStringList announced;
 
     void HoldFirstStep(std::function<void()> action)
     {
-        stepsStarted = 0;
-        held = true;
-        form->Worker->StepStarting = [this, action](int) {
-            if (stepsStarted++ != 0)
-                return;
-            QMetaObject::invokeMethod(
-                form.get(),
-                [this, action] {
-                    // Lets the step go on even when a check in the action fails.
-                    struct GoOn {
-                        TestStepping* test;
-                        ~GoOn()
-                        {
-                            if (!test->keepHeld)
-                                test->Release();
-                        }
-                    } goOn{this};
-                    action();
-                },
-                Qt::QueuedConnection);
-            gate.acquire();
-        };
-    }
-
-    void Release()
-    {
-        if (std::exchange(held, false))
-            gate.release();
+        stepGate.HoldFirstStep(*form->Worker, *form, std::move(action));
     }
 
     // A running row of the given number of pendulums, its time step typed,
@@ -88,8 +53,8 @@ class TestStepping : public RecordingWindowTest {
 private slots:
     void cleanup()
     {
-        Release();
-        keepHeld = false;
+        stepGate.Release();
+        stepGate.KeepHeld = false;
         form.reset();
     }
 
@@ -147,7 +112,7 @@ private slots:
         QCOMPARE(Sol.N, count);
         QCOMPARE(Sol.Time, time);
         QCOMPARE(form->Timer1->isActive(), running);
-        QCOMPARE(stepsStarted.load(), command == Command::Step ? 2 : 1);
+        QCOMPARE(stepGate.StepsStarted(), command == Command::Step ? 2 : 1);
         QVERIFY(reports.empty());
     }
 
@@ -177,16 +142,16 @@ private slots:
     {
         RunningRow("1000000", "0.2");
         form->show();
-        keepHeld = true;
+        stepGate.KeepHeld = true;
         HoldFirstStep([this] { form->close(); });
         form->Timer1Timer();
 
         QVERIFY(form->Worker->Busy());
         QVERIFY(announced.isEmpty());
         QCOMPARE(form->LabelTime->text(), QStringLiteral("Time : 0 s"));
-        Release();
+        stepGate.Release();
         form.reset();
-        QCOMPARE(stepsStarted.load(), 1);
+        QCOMPARE(stepGate.StepsStarted(), 1);
         QCOMPARE(Sol.Time, 0.2L);
     }
 
@@ -207,7 +172,7 @@ private slots:
         form->Timer1Timer();
 
         QCOMPARE(announced, QStringList{"advanced 300"});
-        QCOMPARE(stepsStarted.load(), 300);
+        QCOMPARE(stepGate.StepsStarted(), 300);
         QCOMPARE(form->Image1->cursor().shape(), Qt::ArrowCursor);
         // The first tick after the start announces how fast the row ran:
         // 0.03 s simulated in the time it took, well over 0.1 s.
