@@ -1,5 +1,6 @@
 #include "analysiswindow.h"
 
+#include "drawchain.h"
 #include "energycharts.h"
 #include "figurespanel.h"
 #include "engine.h"
@@ -109,11 +110,13 @@ void AnalysisWindow::Advance(int)
 
 void AnalysisWindow::Record()
 {
+    // The form has just drawn the row and formed its energies.
     const Engine& chain = form->Chain();
+    const RowReadouts& shown = ShownReadouts();
     const double time = static_cast<double>(chain.Time());
-    const double kinetic = static_cast<double>(chain.KineticEnergy());
-    const double potential = static_cast<double>(chain.PotentialEnergy());
-    const double spring = static_cast<double>(chain.SpringEnergy());
+    const double kinetic = static_cast<double>(shown.Kinetic);
+    const double potential = static_cast<double>(shown.Potential);
+    const double spring = static_cast<double>(shown.Spring);
     angles.resize(static_cast<std::size_t>(chain.Count()));
     for (std::size_t i = 0; i < angles.size(); ++i)
         angles[i] = chain.Angle(static_cast<std::int32_t>(i));

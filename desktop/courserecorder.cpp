@@ -2,6 +2,7 @@
 
 #include "chain.h"
 #include "csvwriter.h"
+#include "drawchain.h"
 #include "engine.h"
 #include "savefile.h"
 #include "unit1.h"
@@ -100,18 +101,18 @@ void CourseRecorder::Edited()
     Record();
 }
 
-// The redraw that came just before has found the front and formed the same
-// energies, so neither can fail here.
+// Every row follows a drawing of the row, whose front and energies it takes.
 void CourseRecorder::Record()
 {
     const Engine& chain = form.Chain();
+    const RowReadouts& shown = ShownReadouts();
     Row row;
     row.Time = chain.Time();
     row.Driving = chain.Driving();
     row.Front = chain.Front();
-    row.Kinetic = chain.KineticEnergy();
-    row.Potential = chain.PotentialEnergy();
-    row.Spring = chain.SpringEnergy();
+    row.Kinetic = shown.Kinetic;
+    row.Potential = shown.Potential;
+    row.Spring = shown.Spring;
     row.Total = (row.Kinetic + row.Potential) + row.Spring;
     row.Steps = steps;
     rows.push_back(row);

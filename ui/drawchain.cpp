@@ -129,14 +129,30 @@ void DrawPicture(std::optional<std::int32_t> front)
 
 } // namespace
 
+namespace {
+
+// What the last drawing showed.
+RowReadouts shown;
+
+} // namespace
+
 void DrawChain()
 {
     DrawPicture(std::nullopt);
     const Engine& chain = Form1->Chain();
-    ShowReadout(Form1->LabelTime, "Time : ", chain.Time(), " s");
-    ShowReadout(Form1->LabelEnergy, "Kinetic Energy : ", chain.KineticEnergy(), " J");
-    ShowReadout(Form1->LabelPotentialEnergy, "Potential Energy : ", chain.PotentialEnergy(), " J");
-    ShowReadout(Form1->LabelSpringEnergy, "Energy in springs : ", chain.SpringEnergy(), " J");
+    // Each readout is formed just before its caption is set, so that a fault
+    // leaves the captions already set.
+    RowReadouts readouts;
+    readouts.Front = chain.Front();
+    readouts.Time = chain.Time();
+    ShowReadout(Form1->LabelTime, "Time : ", readouts.Time, " s");
+    readouts.Kinetic = chain.KineticEnergy();
+    ShowReadout(Form1->LabelEnergy, "Kinetic Energy : ", readouts.Kinetic, " J");
+    readouts.Potential = chain.PotentialEnergy();
+    ShowReadout(Form1->LabelPotentialEnergy, "Potential Energy : ", readouts.Potential, " J");
+    readouts.Spring = chain.SpringEnergy();
+    ShowReadout(Form1->LabelSpringEnergy, "Energy in springs : ", readouts.Spring, " J");
+    shown = readouts;
 }
 
 RowReadouts ReadRow(Engine& chain)
@@ -157,6 +173,12 @@ void DrawChain(const RowReadouts& readouts)
     ShowReadout(Form1->LabelEnergy, "Kinetic Energy : ", readouts.Kinetic, " J");
     ShowReadout(Form1->LabelPotentialEnergy, "Potential Energy : ", readouts.Potential, " J");
     ShowReadout(Form1->LabelSpringEnergy, "Energy in springs : ", readouts.Spring, " J");
+    shown = readouts;
+}
+
+const RowReadouts& ShownReadouts()
+{
+    return shown;
 }
 
 void RedrawPicture()

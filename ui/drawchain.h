@@ -45,6 +45,11 @@ RowReadouts ReadRow(Engine& chain);
 // picture and captions, with no sweep of the row beyond what lies in view.
 void DrawChain(const RowReadouts& readouts);
 
+// The front and readouts the last drawing showed: what the window's
+// followers (the course recorder, the analysis window) record after a
+// drawing, instead of sweeping the row for them again.
+const RowReadouts& ShownReadouts();
+
 // The picture alone again, with the engine's remembered front (the one the last
 // drawing showed) and the readouts left as they are: for a change of the view.
 void RedrawPicture();
