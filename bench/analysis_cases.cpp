@@ -37,7 +37,7 @@ void AnalysisCase(benchmark::State& state, StartState start, std::int32_t n, boo
         LapTimer timer;
         StepRK();
         steps += timer.Lap();
-        window.Advance(StepsPerTick);
+        window.Advance(DefaultTickSteps);
         if (paint)
             window.repaint();
         const double t = timer.Lap();
@@ -46,7 +46,7 @@ void AnalysisCase(benchmark::State& state, StartState start, std::int32_t n, boo
     }
     window.hide();
     ReportPerPendulum(state, updates, n);
-    state.counters["pct_tick"] = 100 * updates / (StepsPerTick * steps);
+    state.counters["pct_tick"] = 100 * updates / (DefaultTickSteps * steps);
 }
 
 void UpdateCase(benchmark::State& state, StartState start, std::int32_t n)

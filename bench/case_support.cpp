@@ -14,7 +14,7 @@ constexpr double TickInterval = 0.1; // s, the window's timer interval
 
 void TickSteps()
 {
-    for (int s = 0; s < StepsPerTick; ++s) {
+    for (int s = 0; s < DefaultTickSteps; ++s) {
         StepRK();
         if (!Sol.Driving)
             FindFront();
@@ -33,7 +33,7 @@ void TimeTicks(benchmark::State& state, StartState start, std::int32_t n, void (
         state.SetIterationTime(t);
         ticks += t;
     }
-    ReportPerPendulum(state, ticks, n, StepsPerTick);
+    ReportPerPendulum(state, ticks, n, DefaultTickSteps);
     ReportShareOfInterval(state, ticks);
 }
 

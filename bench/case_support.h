@@ -11,10 +11,10 @@
 
 using Case = void (*)(benchmark::State&, StartState, std::int32_t);
 
-// Steps the window's timer takes per tick.
-inline constexpr int StepsPerTick = 300;
+// Steps the window's timer takes per tick at its default speed.
+inline constexpr int DefaultTickSteps = 300;
 
-// The model's share of one tick of the window's timer: StepsPerTick steps,
+// The model's share of one tick of the window's timer: DefaultTickSteps steps,
 // the front refreshed after each step taken with the drive off.
 void TickSteps();
 

@@ -189,7 +189,7 @@ void DoubleKeepUpCase(benchmark::State& state, StartState start, std::int32_t n)
     for (auto _ : state) {
         engine = snapshot;
         LapTimer timer;
-        for (int s = 0; s < StepsPerTick; ++s) {
+        for (int s = 0; s < DefaultTickSteps; ++s) {
             engine.Step();
             if (!engine.Driving())
                 engine.FindFront();
@@ -202,7 +202,7 @@ void DoubleKeepUpCase(benchmark::State& state, StartState start, std::int32_t n)
         state.SetIterationTime(t);
         ticks += t;
     }
-    ReportPerPendulum(state, ticks, n, StepsPerTick);
+    ReportPerPendulum(state, ticks, n, DefaultTickSteps);
     ReportShareOfInterval(state, ticks);
 }
 
