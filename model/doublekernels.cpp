@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "doublekernels.cpp"
@@ -47,6 +48,10 @@ HWY_INLINE V SinesOf(D d, V x, hn::Mask<D>& infinite)
     return hn::Load(d, results);
 }
 
+// Marks a loop body for inlining: a sine left behind a call per vector
+// forms its constants again at every call.
+#define INLINE_LOOP_BODY __attribute__((always_inline))
+
 // Runs body(k, count) for the vectors of n elements: count is the number of
 // lanes for whole vectors, and less for the tail, which body copies into
 // zero-padded buffers so that it is computed as a whole vector too.
@@ -65,7 +70,7 @@ void Sines(const double* x, double* out, std::size_t n)
 {
     const hn::ScalableTag<double> d;
     auto infinite = hn::FirstN(d, 0);
-    OverVectors(d, n, [&](std::size_t k, std::size_t count) {
+    OverVectors(d, n, [&](std::size_t k, std::size_t count) INLINE_LOOP_BODY {
         if (count == hn::Lanes(d)) {
             hn::StoreU(SinesOf(d, hn::LoadU(d, x + k), infinite), d, out + k);
             return;
@@ -83,7 +88,7 @@ void Bands(const double* HWY_RESTRICT p, double* HWY_RESTRICT bands, std::size_t
 {
     const hn::ScalableTag<double> d;
     auto infinite = hn::FirstN(d, 0);
-    OverVectors(d, n, [&](std::size_t k, std::size_t count) {
+    OverVectors(d, n, [&](std::size_t k, std::size_t count) INLINE_LOOP_BODY {
         if (count == hn::Lanes(d)) {
             const auto diff = hn::Sub(hn::LoadU(d, p + k), hn::LoadU(d, p + k + 1));
             hn::StoreU(SinesOf(d, diff, infinite), d, bands + k);
@@ -101,29 +106,65 @@ void Bands(const double* HWY_RESTRICT p, double* HWY_RESTRICT bands, std::size_t
         std::feraiseexcept(FE_INVALID);
 }
 
+// Load factors up to this bound give a finite load for any band sine in
+// [-2, 2].
+constexpr double LoadFactorLimit = std::numeric_limits<double>::max() / 4;
+
+// The factors of AccelFactors as vectors, formed once per loop: the loop's
+// stores could otherwise alias the factors and make them be read again for
+// every vector.
+template <class D>
+struct AccelVectors {
+    using V = hn::Vec<D>;
+    V reciprocalInertia;
+    V gravityFactor;
+    V bandTorqueFactor;
+    V bandLoadFactor;
+    V weight;
+    V frictionNegative;
+    V frictionPositive;
+    // No friction, and load factors small enough that no band's load
+    // overflows: the friction term is then a zero, which raises nothing.
+    bool frictionless;
+    AccelVectors(D d, const AccelFactors& f)
+        : reciprocalInertia(hn::Set(d, f.reciprocalInertia)), gravityFactor(hn::Set(d, f.gravityFactor)),
+          bandTorqueFactor(hn::Set(d, f.bandTorqueFactor)), bandLoadFactor(hn::Set(d, f.bandLoadFactor)),
+          weight(hn::Set(d, f.weight)), frictionNegative(hn::Set(d, f.frictionNegative)),
+          frictionPositive(hn::Set(d, f.frictionPositive)),
+          frictionless(f.frictionNegative == 0 && f.frictionPositive == 0 &&
+                       std::fabs(f.bandLoadFactor) <= LoadFactorLimit && std::fabs(f.weight) <= LoadFactorLimit)
+    {
+    }
+};
+
 // The acceleration of one vector of pendulums, as InteriorAccelerations says.
 template <class D, class V>
-HWY_INLINE V AccelerationsOf(D d, const AccelFactors& f, V p, V behind, V ahead, V v, hn::Mask<D>& infinite)
+HWY_INLINE V AccelerationsOf(D d, const AccelVectors<D>& f, V p, V behind, V ahead, V v, hn::Mask<D>& infinite)
 {
     const V b = hn::Sub(ahead, behind);
-    const V g = hn::Mul(SinesOf(d, p, infinite), hn::Set(d, f.gravityFactor));
-    const V c = hn::Mul(b, hn::Set(d, f.bandTorqueFactor));
-    const V a = hn::Mul(hn::Sub(g, c), hn::Set(d, f.reciprocalInertia));
+    const V g = hn::Mul(SinesOf(d, p, infinite), f.gravityFactor);
+    const V c = hn::Mul(b, f.bandTorqueFactor);
+    const V a = hn::Mul(hn::Sub(g, c), f.reciprocalInertia);
+    // Without friction the term below is a zero, which leaves every
+    // acceleration but a zero one as it is.
+    if (f.frictionless && hn::AllFalse(d, hn::Eq(a, hn::Zero(d))))
+        return a;
     const auto resting = hn::Eq(v, hn::Zero(d));
     // Resting lanes take a factor of 0, so that their product raises nothing
     // the scalar formulas, which skip it, would not.
-    const V friction = hn::IfThenZeroElse(
-        resting, hn::IfThenElse(hn::Gt(v, hn::Zero(d)), hn::Set(d, f.frictionPositive), hn::Set(d, f.frictionNegative)));
-    const V load = hn::Add(hn::Mul(b, hn::Set(d, f.bandLoadFactor)), hn::Set(d, f.weight));
+    const V friction =
+        hn::IfThenZeroElse(resting, hn::IfThenElse(hn::Gt(v, hn::Zero(d)), f.frictionPositive, f.frictionNegative));
+    const V load = hn::Add(hn::Mul(b, f.bandLoadFactor), f.weight);
     return hn::IfThenElse(resting, a, hn::Sub(a, hn::Mul(load, friction)));
 }
 
-void Accelerations(const AccelFactors& f, const double* HWY_RESTRICT p, const double* HWY_RESTRICT bands,
+void Accelerations(const AccelFactors& factors, const double* HWY_RESTRICT p, const double* HWY_RESTRICT bands,
                    const double* HWY_RESTRICT v, double* HWY_RESTRICT a, std::size_t n)
 {
     const hn::ScalableTag<double> d;
+    const AccelVectors<hn::ScalableTag<double>> f(d, factors);
     auto infinite = hn::FirstN(d, 0);
-    OverVectors(d, n, [&](std::size_t k, std::size_t count) {
+    OverVectors(d, n, [&](std::size_t k, std::size_t count) INLINE_LOOP_BODY {
         if (count == hn::Lanes(d)) {
             hn::StoreU(AccelerationsOf(d, f, hn::LoadU(d, p + k), hn::LoadU(d, bands + k), hn::LoadU(d, bands + k + 1),
                                        hn::LoadU(d, v + k), infinite),
