@@ -110,64 +110,47 @@ void Bands(const double* HWY_RESTRICT p, double* HWY_RESTRICT bands, std::size_t
 // [-2, 2].
 constexpr double LoadFactorLimit = std::numeric_limits<double>::max() / 4;
 
-// The factors of AccelFactors as vectors, formed once per loop: the loop's
-// stores could otherwise alias the factors and make them be read again for
-// every vector.
-template <class D>
-struct AccelVectors {
-    using V = hn::Vec<D>;
-    V reciprocalInertia;
-    V gravityFactor;
-    V bandTorqueFactor;
-    V bandLoadFactor;
-    V weight;
-    V frictionNegative;
-    V frictionPositive;
-    // No friction, and load factors small enough that no band's load
-    // overflows: the friction term is then a zero, which raises nothing.
-    bool frictionless;
-    AccelVectors(D d, const AccelFactors& f)
-        : reciprocalInertia(hn::Set(d, f.reciprocalInertia)), gravityFactor(hn::Set(d, f.gravityFactor)),
-          bandTorqueFactor(hn::Set(d, f.bandTorqueFactor)), bandLoadFactor(hn::Set(d, f.bandLoadFactor)),
-          weight(hn::Set(d, f.weight)), frictionNegative(hn::Set(d, f.frictionNegative)),
-          frictionPositive(hn::Set(d, f.frictionPositive)),
-          frictionless(f.frictionNegative == 0 && f.frictionPositive == 0 &&
-                       std::fabs(f.bandLoadFactor) <= LoadFactorLimit && std::fabs(f.weight) <= LoadFactorLimit)
-    {
-    }
-};
+// Whether the friction term of the accelerations is a zero that raises
+// nothing: no friction, and load factors small enough that no band's load
+// overflows.
+bool Frictionless(const AccelFactors& f)
+{
+    return f.frictionNegative == 0 && f.frictionPositive == 0 && std::fabs(f.bandLoadFactor) <= LoadFactorLimit &&
+           std::fabs(f.weight) <= LoadFactorLimit;
+}
 
 // The acceleration of one vector of pendulums, as InteriorAccelerations says.
 template <class D, class V>
-HWY_INLINE V AccelerationsOf(D d, const AccelVectors<D>& f, V p, V behind, V ahead, V v, hn::Mask<D>& infinite)
+HWY_INLINE V AccelerationsOf(D d, const AccelFactors& f, bool frictionless, V p, V behind, V ahead, V v,
+                             hn::Mask<D>& infinite)
 {
     const V b = hn::Sub(ahead, behind);
-    const V g = hn::Mul(SinesOf(d, p, infinite), f.gravityFactor);
-    const V c = hn::Mul(b, f.bandTorqueFactor);
-    const V a = hn::Mul(hn::Sub(g, c), f.reciprocalInertia);
+    const V g = hn::Mul(SinesOf(d, p, infinite), hn::Set(d, f.gravityFactor));
+    const V c = hn::Mul(b, hn::Set(d, f.bandTorqueFactor));
+    const V a = hn::Mul(hn::Sub(g, c), hn::Set(d, f.reciprocalInertia));
     // Without friction the term below is a zero, which leaves every
     // acceleration but a zero one as it is.
-    if (f.frictionless && hn::AllFalse(d, hn::Eq(a, hn::Zero(d))))
+    if (frictionless && hn::AllFalse(d, hn::Eq(a, hn::Zero(d))))
         return a;
     const auto resting = hn::Eq(v, hn::Zero(d));
     // Resting lanes take a factor of 0, so that their product raises nothing
     // the scalar formulas, which skip it, would not.
-    const V friction =
-        hn::IfThenZeroElse(resting, hn::IfThenElse(hn::Gt(v, hn::Zero(d)), f.frictionPositive, f.frictionNegative));
-    const V load = hn::Add(hn::Mul(b, f.bandLoadFactor), f.weight);
+    const V friction = hn::IfThenZeroElse(
+        resting, hn::IfThenElse(hn::Gt(v, hn::Zero(d)), hn::Set(d, f.frictionPositive), hn::Set(d, f.frictionNegative)));
+    const V load = hn::Add(hn::Mul(b, hn::Set(d, f.bandLoadFactor)), hn::Set(d, f.weight));
     return hn::IfThenElse(resting, a, hn::Sub(a, hn::Mul(load, friction)));
 }
 
-void Accelerations(const AccelFactors& factors, const double* HWY_RESTRICT p, const double* HWY_RESTRICT bands,
+void Accelerations(const AccelFactors& f, const double* HWY_RESTRICT p, const double* HWY_RESTRICT bands,
                    const double* HWY_RESTRICT v, double* HWY_RESTRICT a, std::size_t n)
 {
     const hn::ScalableTag<double> d;
-    const AccelVectors<hn::ScalableTag<double>> f(d, factors);
+    const bool frictionless = Frictionless(f);
     auto infinite = hn::FirstN(d, 0);
     OverVectors(d, n, [&](std::size_t k, std::size_t count) INLINE_LOOP_BODY {
         if (count == hn::Lanes(d)) {
-            hn::StoreU(AccelerationsOf(d, f, hn::LoadU(d, p + k), hn::LoadU(d, bands + k), hn::LoadU(d, bands + k + 1),
-                                       hn::LoadU(d, v + k), infinite),
+            hn::StoreU(AccelerationsOf(d, f, frictionless, hn::LoadU(d, p + k), hn::LoadU(d, bands + k),
+                                       hn::LoadU(d, bands + k + 1), hn::LoadU(d, v + k), infinite),
                        d, a + k);
             return;
         }
@@ -179,7 +162,7 @@ void Accelerations(const AccelFactors& factors, const double* HWY_RESTRICT p, co
         std::memcpy(behind, bands + k, count * sizeof(double));
         std::memcpy(ahead, bands + k + 1, count * sizeof(double));
         std::memcpy(velocity, v + k, count * sizeof(double));
-        hn::Store(AccelerationsOf(d, f, hn::Load(d, angle), hn::Load(d, behind), hn::Load(d, ahead),
+        hn::Store(AccelerationsOf(d, f, frictionless, hn::Load(d, angle), hn::Load(d, behind), hn::Load(d, ahead),
                                   hn::Load(d, velocity), infinite),
                   d, angle);
         std::memcpy(a + k, angle, count * sizeof(double));
