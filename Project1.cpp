@@ -1,5 +1,5 @@
-#include "application.h"
-#include "mainwindow.h"
+#include "desktop/application.h"
+#include "desktop/mainwindow.h"
 
 #include <QApplication>
 

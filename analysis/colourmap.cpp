@@ -1,4 +1,4 @@
-#include "colourmap.h"
+#include "analysis/colourmap.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,4 +1,4 @@
-#include "energyhistory.h"
+#include "analysis/energyhistory.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "kinktracker.h"
+#include "analysis/kinktracker.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,6 +1,6 @@
-#include "mapbinning.h"
+#include "analysis/mapbinning.h"
 
-#include "colourmap.h"
+#include "analysis/colourmap.h"
 
 #include <algorithm>
 #include <cmath>

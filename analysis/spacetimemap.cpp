@@ -1,6 +1,6 @@
-#include "spacetimemap.h"
+#include "analysis/spacetimemap.h"
 
-#include "colourmap.h"
+#include "analysis/colourmap.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "theory.h"
+#include "analysis/theory.h"
 
 #include <cmath>
 #include <cstdio>

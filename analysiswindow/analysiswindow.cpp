@@ -1,12 +1,12 @@
-#include "analysiswindow.h"
+#include "analysiswindow/analysiswindow.h"
 
-#include "drawchain.h"
-#include "energycharts.h"
-#include "figurespanel.h"
-#include "engine.h"
-#include "spacetimeview.h"
-#include "trackerpanel.h"
-#include "unit1.h"
+#include "ui/drawchain.h"
+#include "analysiswindow/energycharts.h"
+#include "analysiswindow/figurespanel.h"
+#include "model/engine.h"
+#include "analysiswindow/spacetimeview.h"
+#include "analysiswindow/trackerpanel.h"
+#include "ui/unit1.h"
 
 #include <QGridLayout>
 #include <QVBoxLayout>

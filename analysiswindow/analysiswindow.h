@@ -1,9 +1,9 @@
 #pragma once
 
-#include "energyhistory.h"
-#include "kinktracker.h"
-#include "spacetimemap.h"
-#include "theory.h"
+#include "analysis/energyhistory.h"
+#include "analysis/kinktracker.h"
+#include "analysis/spacetimemap.h"
+#include "analysis/theory.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "energycharts.h"
+#include "analysiswindow/energycharts.h"
 
-#include "energyhistory.h"
+#include "analysis/energyhistory.h"
 
 #include <QChart>
 #include <QChartView>

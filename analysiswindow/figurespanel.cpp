@@ -1,6 +1,6 @@
-#include "figurespanel.h"
+#include "analysiswindow/figurespanel.h"
 
-#include "theory.h"
+#include "analysis/theory.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "spacetimeview.h"
+#include "analysiswindow/spacetimeview.h"
 
-#include "colourmap.h"
-#include "spacetimemap.h"
+#include "analysis/colourmap.h"
+#include "analysis/spacetimemap.h"
 
 #include <QImage>
 #include <QPainter>

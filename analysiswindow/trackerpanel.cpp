@@ -1,7 +1,7 @@
-#include "trackerpanel.h"
+#include "analysiswindow/trackerpanel.h"
 
-#include "kinktracker.h"
-#include "theory.h"
+#include "analysis/kinktracker.h"
+#include "analysis/theory.h"
 
 #include <QFormLayout>
 #include <QLabel>

@@ -1,10 +1,10 @@
-#include "analysis_cases.h"
+#include "bench/analysis_cases.h"
 
-#include "analysiswindow.h"
-#include "case_support.h"
-#include "lap_timer.h"
-#include "step.h"
-#include "unit1.h"
+#include "analysiswindow/analysiswindow.h"
+#include "bench/case_support.h"
+#include "bench/lap_timer.h"
+#include "model/step.h"
+#include "ui/unit1.h"
 
 #include <memory>
 

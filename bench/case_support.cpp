@@ -1,8 +1,8 @@
-#include "case_support.h"
+#include "bench/case_support.h"
 
-#include "front.h"
-#include "lap_timer.h"
-#include "step.h"
+#include "model/front.h"
+#include "bench/lap_timer.h"
+#include "model/step.h"
 
 #include <string>
 

@@ -1,12 +1,12 @@
-#include "draw_cases.h"
+#include "bench/draw_cases.h"
 
-#include "case_support.h"
-#include "drawchain.h"
-#include "imageview.h"
-#include "lap_timer.h"
-#include "parameters.h"
-#include "unit1.h"
-#include "view/rowview.h"
+#include "bench/case_support.h"
+#include "ui/drawchain.h"
+#include "ui/imageview.h"
+#include "bench/lap_timer.h"
+#include "text/parameters.h"
+#include "ui/unit1.h"
+#include "ui/view/rowview.h"
 
 #include <QApplication>
 #include <QtGlobal>

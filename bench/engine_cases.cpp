@@ -1,15 +1,15 @@
-#include "engine_cases.h"
+#include "bench/engine_cases.h"
 
-#include "case_support.h"
-#include "doubleengine.h"
-#include "drawchain.h"
-#include "front.h"
-#include "lap_timer.h"
-#include "parameters.h"
-#include "sine_bound.h"
-#include "sleef_sines.h"
-#include "threads.h"
-#include "doublekernels.h"
+#include "bench/case_support.h"
+#include "model/doubleengine.h"
+#include "ui/drawchain.h"
+#include "model/front.h"
+#include "bench/lap_timer.h"
+#include "text/parameters.h"
+#include "bench/sine_bound.h"
+#include "bench/sleef_sines.h"
+#include "model/threads.h"
+#include "model/doublekernels.h"
 
 #include <cstddef>
 #include <cstdint>

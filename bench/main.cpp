@@ -1,8 +1,8 @@
-#include "analysis_cases.h"
-#include "draw_cases.h"
-#include "engine_cases.h"
-#include "model_cases.h"
-#include "summary.h"
+#include "bench/analysis_cases.h"
+#include "bench/draw_cases.h"
+#include "bench/engine_cases.h"
+#include "bench/model_cases.h"
+#include "bench/benchsummary.h"
 
 #include <benchmark/benchmark.h>
 

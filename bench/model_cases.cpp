@@ -1,10 +1,10 @@
-#include "model_cases.h"
+#include "bench/model_cases.h"
 
-#include "accel.h"
-#include "case_support.h"
-#include "front.h"
-#include "lap_timer.h"
-#include "sine_bound.h"
+#include "model/accel.h"
+#include "bench/case_support.h"
+#include "model/front.h"
+#include "bench/lap_timer.h"
+#include "bench/sine_bound.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "sine_bound.h"
+#include "bench/sine_bound.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "start_states.h"
+#include "bench/start_states.h"
 
 #include <span>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "sleef_sines.h"
+#include "bench/sleef_sines.h"
 
 #include <sleef.h>
 

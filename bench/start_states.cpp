@@ -1,7 +1,7 @@
-#include "start_states.h"
+#include "bench/start_states.h"
 
-#include "front.h"
-#include "parameters.h"
+#include "model/front.h"
+#include "text/parameters.h"
 
 #include <algorithm>
 #include <cmath>

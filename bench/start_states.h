@@ -1,7 +1,7 @@
 #pragma once
 
-#include "chain.h"
-#include "step.h"
+#include "model/chain.h"
+#include "model/step.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // A sweep of 16 runs with soliton-run, on one core and on two: the study's
 // processes should share the work out with little lost to running them.
 
-#include "lap_timer.h"
+#include "bench/lap_timer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
-#include "aboutdialog.h"
+#include "desktop/aboutdialog.h"
 
-#include "application.h"
-#include "unit1.h"
+#include "desktop/application.h"
+#include "ui/unit1.h"
 
 #include <QMessageBox>
 

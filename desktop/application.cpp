@@ -1,6 +1,6 @@
-#include "application.h"
+#include "desktop/application.h"
 
-#include "unit1.h"
+#include "ui/unit1.h"
 
 #include <QGuiApplication>
 

@@ -1,11 +1,11 @@
-#include "courserecorder.h"
+#include "desktop/courserecorder.h"
 
-#include "chain.h"
-#include "csvwriter.h"
-#include "drawchain.h"
-#include "engine.h"
-#include "savefile.h"
-#include "unit1.h"
+#include "model/chain.h"
+#include "runner/csvwriter.h"
+#include "ui/drawchain.h"
+#include "model/engine.h"
+#include "desktop/savefile.h"
+#include "ui/unit1.h"
 
 #include <QSaveFile>
 

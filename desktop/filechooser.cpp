@@ -1,4 +1,4 @@
-#include "filechooser.h"
+#include "desktop/filechooser.h"
 
 #include <QFileDialog>
 

@@ -1,13 +1,13 @@
 // The File menu's commands of the main window.
 
-#include "mainwindow.h"
+#include "desktop/mainwindow.h"
 
-#include "courserecorder.h"
-#include "pictureexport.h"
-#include "recentsetups.h"
-#include "setup.h"
-#include "unit1.h"
-#include "windowsetup.h"
+#include "desktop/courserecorder.h"
+#include "desktop/pictureexport.h"
+#include "desktop/recentsetups.h"
+#include "setup/setup.h"
+#include "ui/unit1.h"
+#include "desktop/windowsetup.h"
 
 namespace {
 

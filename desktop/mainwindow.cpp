@@ -1,14 +1,14 @@
-#include "mainwindow.h"
+#include "desktop/mainwindow.h"
 
-#include "aboutdialog.h"
-#include "analysiswindow.h"
-#include "courserecorder.h"
-#include "playcommands.h"
-#include "presets.h"
-#include "recentsetups.h"
-#include "shortcutsdialog.h"
-#include "statusfields.h"
-#include "unit1.h"
+#include "desktop/aboutdialog.h"
+#include "analysiswindow/analysiswindow.h"
+#include "desktop/courserecorder.h"
+#include "playcommands/playcommands.h"
+#include "desktop/presets.h"
+#include "desktop/recentsetups.h"
+#include "desktop/shortcutsdialog.h"
+#include "desktop/statusfields.h"
+#include "ui/unit1.h"
 
 #include <QAction>
 #include <QApplication>

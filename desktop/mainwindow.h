@@ -1,8 +1,8 @@
 #pragma once
 
-#include "filechooser.h"
-#include "engine.h"
-#include "menus.h"
+#include "desktop/filechooser.h"
+#include "model/engine.h"
+#include "desktop/menus.h"
 
 #include <QMainWindow>
 

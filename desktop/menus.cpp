@@ -1,4 +1,4 @@
-#include "menus.h"
+#include "desktop/menus.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "speed.h"
+#include "play/speed.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
-#include "pictureexport.h"
+#include "desktop/pictureexport.h"
 
-#include "imageview.h"
-#include "savefile.h"
+#include "ui/imageview.h"
+#include "desktop/savefile.h"
 
 #include <QImage>
 #include <QSaveFile>

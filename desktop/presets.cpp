@@ -1,8 +1,8 @@
-#include "presets.h"
+#include "desktop/presets.h"
 
-#include "parameters.h"
-#include "unit1.h"
-#include "windowsetup.h"
+#include "text/parameters.h"
+#include "ui/unit1.h"
+#include "desktop/windowsetup.h"
 
 #include <QAction>
 #include <QMenu>

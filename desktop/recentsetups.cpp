@@ -1,4 +1,4 @@
-#include "recentsetups.h"
+#include "desktop/recentsetups.h"
 
 #include <QAction>
 #include <QFileInfo>

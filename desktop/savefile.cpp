@@ -1,6 +1,6 @@
-#include "savefile.h"
+#include "desktop/savefile.h"
 
-#include "numbertext.h"
+#include "text/numbertext.h"
 
 #include <QSaveFile>
 

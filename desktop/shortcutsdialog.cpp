@@ -1,6 +1,6 @@
-#include "shortcutsdialog.h"
+#include "desktop/shortcutsdialog.h"
 
-#include "unit1.h"
+#include "ui/unit1.h"
 
 #include <QAction>
 #include <QDialog>

@@ -1,6 +1,6 @@
-#include "statusfields.h"
+#include "desktop/statusfields.h"
 
-#include "unit1.h"
+#include "ui/unit1.h"
 
 #include <QLabel>
 #include <QLocale>

@@ -1,8 +1,8 @@
-#include "windowsetup.h"
+#include "desktop/windowsetup.h"
 
-#include "decimalseparator.h"
-#include "parameters.h"
-#include "unit1.h"
+#include "ui/decimalseparator.h"
+#include "text/parameters.h"
+#include "ui/unit1.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -3,7 +3,7 @@
 // forms whose value fits, and must agree bit for bit with strtold in the C
 // locale on every text it accepts.
 
-#include "numbertext.h"
+#include "text/numbertext.h"
 
 #include <clocale>
 #include <cmath>

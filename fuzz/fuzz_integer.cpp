@@ -2,7 +2,7 @@
 // must accept exactly the integer forms, and must give the value strtoll gives
 // for the digits it accepts.
 
-#include "numbertext.h"
+#include "text/numbertext.h"
 
 #include <cerrno>
 #include <climits>

@@ -3,8 +3,8 @@
 // be rounded to a 64-bit count of ten-thousandths, and must write the plain
 // decimal form of that count, with 15 significant digits at most.
 
-#include "fpfault.h"
-#include "numbertext.h"
+#include "model/fpfault.h"
+#include "text/numbertext.h"
 
 #include <cmath>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // written out again reads back the same. Any other exception or a crash is a
 // failure.
 
-#include "parameters.h"
-#include "setup.h"
+#include "text/parameters.h"
+#include "setup/setup.h"
 
 #include <cstdint>
 #include <cstdlib>

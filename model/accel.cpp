@@ -1,8 +1,8 @@
-#include "accel.h"
+#include "model/accel.h"
 
-#include "chain.h"
-#include "fpfault.h"
-#include "threads.h"
+#include "model/chain.h"
+#include "model/fpfault.h"
+#include "model/threads.h"
 
 #include <algorithm>
 #include <cfenv>

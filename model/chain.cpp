@@ -1,9 +1,9 @@
-#include "chain.h"
+#include "model/chain.h"
 
-#include "fpfault.h"
-#include "front.h"
-#include "memory.h"
-#include "step.h"
+#include "model/fpfault.h"
+#include "model/front.h"
+#include "model/memory.h"
+#include "model/step.h"
 
 #include <array>
 #include <stdexcept>

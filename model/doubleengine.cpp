@@ -1,11 +1,11 @@
-#include "doubleengine.h"
+#include "model/doubleengine.h"
 
-#include "doublekernels.h"
-#include "doubletile.h"
-#include "fpfault.h"
-#include "memory.h"
-#include "step.h"
-#include "threads.h"
+#include "model/doublekernels.h"
+#include "model/doubletile.h"
+#include "model/fpfault.h"
+#include "model/memory.h"
+#include "model/step.h"
+#include "model/threads.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "doubleparams.h"
-#include "engine.h"
+#include "model/doubleparams.h"
+#include "model/engine.h"
 
 #include <array>
 #include <vector>

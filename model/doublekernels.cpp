@@ -1,4 +1,4 @@
-#include "doublekernels.h"
+#include "model/doublekernels.h"
 
 #include <cfenv>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <limits>
 
 #undef HWY_TARGET_INCLUDE
-#define HWY_TARGET_INCLUDE "doublekernels.cpp"
+#define HWY_TARGET_INCLUDE "model/doublekernels.cpp"
 #include <hwy/foreach_target.h> // IWYU pragma: keep
 
 #include <hwy/contrib/math/math-inl.h>

@@ -1,4 +1,4 @@
-#include "doubleparams.h"
+#include "model/doubleparams.h"
 
 #include <cfloat>
 #include <cmath>

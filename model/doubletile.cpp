@@ -1,4 +1,4 @@
-#include "doubletile.h"
+#include "model/doubletile.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "doublekernels.h"
-#include "doubleparams.h"
+#include "model/doublekernels.h"
+#include "model/doubleparams.h"
 
 #include <array>
 #include <cstdint>

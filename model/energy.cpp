@@ -1,7 +1,7 @@
-#include "energy.h"
+#include "model/energy.h"
 
-#include "chain.h"
-#include "fpfault.h"
+#include "model/chain.h"
+#include "model/fpfault.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "engine.h"
+#include "model/engine.h"
 
-#include "doubleengine.h"
-#include "extendedengine.h"
+#include "model/doubleengine.h"
+#include "model/extendedengine.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,8 +1,8 @@
-#include "extendedengine.h"
+#include "model/extendedengine.h"
 
-#include "energy.h"
-#include "front.h"
-#include "step.h"
+#include "model/energy.h"
+#include "model/front.h"
+#include "model/step.h"
 
 #include <cmath>
 #include <stdexcept>

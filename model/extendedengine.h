@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine.h"
+#include "model/engine.h"
 
 // The reference engine: the process's extended chain Sol, advanced by StepRK.
 class ExtendedEngine final : public Engine {

@@ -1,4 +1,4 @@
-#include "fpfault.h"
+#include "model/fpfault.h"
 
 #include <cfenv>
 

@@ -1,7 +1,7 @@
-#include "front.h"
+#include "model/front.h"
 
-#include "chain.h"
-#include "fpfault.h"
+#include "model/chain.h"
+#include "model/fpfault.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
-#include "step.h"
+#include "model/step.h"
 
-#include "accel.h"
-#include "chain.h"
-#include "fpfault.h"
-#include "threads.h"
+#include "model/accel.h"
+#include "model/chain.h"
+#include "model/fpfault.h"
+#include "model/threads.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,6 +1,6 @@
-#include "hand.h"
+#include "play/hand.h"
 
-#include "pointer.h"
+#include "play/pointer.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine.h"
+#include "model/engine.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "kinkinsert.h"
+#include "play/kinkinsert.h"
 
-#include "step.h"
-#include "theory.h"
+#include "model/step.h"
+#include "analysis/theory.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine.h"
+#include "model/engine.h"
 
 // Which way a placed twist turns: a kink's angles fall by 2 pi going down the
 // row (as the drive's twist does), an antikink's rise by 2 pi.

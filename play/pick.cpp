@@ -1,4 +1,4 @@
-#include "pick.h"
+#include "play/pick.h"
 
 #include <algorithm>
 #include <cmath>

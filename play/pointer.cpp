@@ -1,6 +1,6 @@
-#include "pointer.h"
+#include "play/pointer.h"
 
-#include "step.h"
+#include "model/step.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "speed.h"
+#include "play/speed.h"
 
 #include <cmath>
 #include <cstdio>

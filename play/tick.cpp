@@ -1,4 +1,4 @@
-#include "tick.h"
+#include "play/tick.h"
 
 void RunTick(Engine& engine, Hand& hand, std::int32_t steps)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine.h"
-#include "hand.h"
+#include "model/engine.h"
+#include "play/hand.h"
 
 #include <cstdint>
 

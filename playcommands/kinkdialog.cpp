@@ -1,6 +1,6 @@
-#include "kinkdialog.h"
+#include "playcommands/kinkdialog.h"
 
-#include "decimalseparator.h"
+#include "ui/decimalseparator.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "chain.h"
-#include "kinkentry.h"
+#include "model/chain.h"
+#include "playcommands/kinkentry.h"
 
 #include <optional>
 

@@ -1,7 +1,7 @@
-#include "kinkentry.h"
+#include "playcommands/kinkentry.h"
 
-#include "numbertext.h"
-#include "theory.h"
+#include "text/numbertext.h"
+#include "analysis/theory.h"
 
 namespace {
 

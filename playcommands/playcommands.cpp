@@ -1,8 +1,8 @@
-#include "playcommands.h"
+#include "playcommands/playcommands.h"
 
-#include "decimalseparator.h"
-#include "kinkdialog.h"
-#include "unit1.h"
+#include "ui/decimalseparator.h"
+#include "playcommands/kinkdialog.h"
+#include "ui/unit1.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "chain.h"
-#include "kinkentry.h"
-#include "speed.h"
+#include "model/chain.h"
+#include "playcommands/kinkentry.h"
+#include "play/speed.h"
 
 #include <QObject>
 

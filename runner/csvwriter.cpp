@@ -1,4 +1,4 @@
-#include "csvwriter.h"
+#include "runner/csvwriter.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "options.h"
+#include "runner/options.h"
 
 #include <cstdint>
 #include <cstdio>

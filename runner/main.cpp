@@ -1,11 +1,11 @@
 // soliton-run: runs the chain without the window; see HelpText in options.cpp.
 
-#include "csvwriter.h"
-#include "options.h"
-#include "progress.h"
-#include "runloop.h"
-#include "studycommand.h"
-#include "theoryoutput.h"
+#include "runner/csvwriter.h"
+#include "runner/options.h"
+#include "runner/progress.h"
+#include "runner/runloop.h"
+#include "study/studycommand.h"
+#include "runner/theoryoutput.h"
 
 #include <cstdio>
 #include <exception>

@@ -1,6 +1,6 @@
-#include "mapimage.h"
+#include "runner/mapimage.h"
 
-#include "colourmap.h"
+#include "analysis/colourmap.h"
 
 #include <QImage>
 #include <QImageWriter>

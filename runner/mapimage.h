@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mapbinning.h"
+#include "analysis/mapbinning.h"
 
 #include <cstdint>
 #include <span>

@@ -1,8 +1,8 @@
-#include "options.h"
+#include "runner/options.h"
 
-#include "numbertext.h"
-#include "parameters.h"
-#include "setup.h"
+#include "text/numbertext.h"
+#include "text/parameters.h"
+#include "setup/setup.h"
 
 #include <array>
 #include <cstddef>

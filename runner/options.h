@@ -1,8 +1,8 @@
 #pragma once
 
-#include "chain.h"
-#include "playoptions.h"
-#include "engine.h"
+#include "model/chain.h"
+#include "runner/playoptions.h"
+#include "model/engine.h"
 
 #include <cstdint>
 #include <span>

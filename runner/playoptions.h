@@ -1,7 +1,7 @@
 #pragma once
 
-#include "chain.h"
-#include "kinkinsert.h"
+#include "model/chain.h"
+#include "play/kinkinsert.h"
 
 #include <string>
 #include <string_view>

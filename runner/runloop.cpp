@@ -1,11 +1,11 @@
-#include "runloop.h"
+#include "runner/runloop.h"
 
-#include "engine.h"
-#include "fpfault.h"
-#include "kinkinsert.h"
-#include "kinktracker.h"
-#include "theory.h"
-#include "threads.h"
+#include "model/engine.h"
+#include "model/fpfault.h"
+#include "play/kinkinsert.h"
+#include "analysis/kinktracker.h"
+#include "analysis/theory.h"
+#include "model/threads.h"
 
 #include <cstddef>
 #include <cstdint>

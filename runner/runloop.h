@@ -1,9 +1,9 @@
 #pragma once
 
-#include "csvwriter.h"
-#include "mapimage.h"
-#include "options.h"
-#include "progress.h"
+#include "runner/csvwriter.h"
+#include "runner/mapimage.h"
+#include "runner/options.h"
+#include "runner/progress.h"
 
 #include <stdexcept>
 

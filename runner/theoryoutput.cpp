@@ -1,6 +1,6 @@
-#include "theoryoutput.h"
+#include "runner/theoryoutput.h"
 
-#include "theory.h"
+#include "analysis/theory.h"
 
 void WriteFigures(const ChainParams& params, std::FILE* out, std::FILE* warnings)
 {

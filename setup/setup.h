@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine.h"
-#include "speed.h"
+#include "model/engine.h"
+#include "play/speed.h"
 
 #include <array>
 #include <cstddef>

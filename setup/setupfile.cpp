@@ -1,8 +1,8 @@
 // Setup files on disk: read only when small enough, written whole or not at all.
 
-#include "setup.h"
+#include "setup/setup.h"
 
-#include "numbertext.h"
+#include "text/numbertext.h"
 
 #include <QByteArray>
 #include <QFile>

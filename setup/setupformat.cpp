@@ -1,11 +1,11 @@
 // The text of a setup file: a JSON object of strings, so that every number
 // keeps the digits it was typed with (a JSON number would be read as a double).
 
-#include "setup.h"
+#include "setup/setup.h"
 
-#include "numbertext.h"
-#include "parameters.h"
-#include "setupkeys.h"
+#include "text/numbertext.h"
+#include "text/parameters.h"
+#include "setup/setupkeys.h"
 
 #include <QByteArray>
 #include <QJsonArray>

@@ -1,7 +1,7 @@
-#include "setupkeys.h"
+#include "setup/setupkeys.h"
 
-#include "parameters.h"
-#include "speed.h"
+#include "text/parameters.h"
+#include "play/speed.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,7 +1,7 @@
-#include "grid.h"
+#include "study/grid.h"
 
-#include "numbertext.h"
-#include "options.h"
+#include "text/numbertext.h"
+#include "runner/options.h"
 
 #include <stdexcept>
 #include <string>

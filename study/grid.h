@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sweep.h"
+#include "study/sweep.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "jobpool.h"
+#include "study/jobpool.h"
 
 #include <cerrno>
 #include <cstring>

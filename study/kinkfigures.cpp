@@ -1,4 +1,4 @@
-#include "kinkfigures.h"
+#include "study/kinkfigures.h"
 
 #include <cmath>
 #include <limits>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "chain.h"
-#include "kinktracker.h"
-#include "summary.h"
-#include "theory.h"
+#include "model/chain.h"
+#include "analysis/kinktracker.h"
+#include "study/summary.h"
+#include "analysis/theory.h"
 
 #include <optional>
 #include <span>

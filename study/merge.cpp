@@ -1,7 +1,7 @@
-#include "merge.h"
+#include "study/merge.h"
 
-#include "csvwriter.h"
-#include "summaryfile.h"
+#include "runner/csvwriter.h"
+#include "study/summaryfile.h"
 
 #include <algorithm>
 #include <cerrno>

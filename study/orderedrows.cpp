@@ -1,6 +1,6 @@
-#include "orderedrows.h"
+#include "study/orderedrows.h"
 
-#include "csvwriter.h"
+#include "runner/csvwriter.h"
 
 #include <cerrno>
 #include <cstring>

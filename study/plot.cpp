@@ -1,4 +1,4 @@
-#include "plot.h"
+#include "study/plot.h"
 
 #include <QApplication>
 #include <QFont>

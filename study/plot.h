@@ -1,6 +1,6 @@
 #pragma once
 
-#include "plotdata.h"
+#include "study/plotdata.h"
 
 #include <stdexcept>
 #include <string>

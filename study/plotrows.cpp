@@ -1,7 +1,7 @@
-#include "plotrows.h"
+#include "study/plotrows.h"
 
-#include "parameters.h"
-#include "summary.h"
+#include "study/studyparameters.h"
+#include "study/summary.h"
 
 #include <algorithm>
 #include <cmath>

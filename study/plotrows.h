@@ -1,8 +1,8 @@
 #pragma once
 
-#include "grid.h"
-#include "plotdata.h"
-#include "summaryfile.h"
+#include "study/grid.h"
+#include "study/plotdata.h"
+#include "study/summaryfile.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "report.h"
+#include "study/report.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
-#include "setoptions.h"
+#include "study/setoptions.h"
 
-#include "engine.h"
-#include "runloop.h"
-#include "summaryrun.h"
+#include "model/engine.h"
+#include "runner/runloop.h"
+#include "study/summaryrun.h"
 
 #include <memory>
 

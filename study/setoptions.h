@@ -1,7 +1,7 @@
 #pragma once
 
-#include "grid.h"
-#include "options.h"
+#include "study/grid.h"
+#include "runner/options.h"
 
 #include <cstdint>
 #include <string>

@@ -1,16 +1,16 @@
-#include "studycommand.h"
+#include "study/studycommand.h"
 
-#include "csvwriter.h"
-#include "merge.h"
-#include "report.h"
-#include "runloop.h"
-#include "setoptions.h"
-#include "studyoptions.h"
-#include "summary.h"
-#include "summaryfile.h"
-#include "summaryrun.h"
-#include "sweepcommand.h"
-#include "threads.h"
+#include "runner/csvwriter.h"
+#include "study/merge.h"
+#include "study/report.h"
+#include "runner/runloop.h"
+#include "study/setoptions.h"
+#include "study/studyoptions.h"
+#include "study/summary.h"
+#include "study/summaryfile.h"
+#include "study/summaryrun.h"
+#include "study/sweepcommand.h"
+#include "model/threads.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "studycommand.h"
+#include "study/studycommand.h"
 
-#include "parameters.h"
-#include "summary.h"
-#include "sweep.h"
+#include "study/studyparameters.h"
+#include "study/summary.h"
+#include "study/sweep.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "studyoptions.h"
+#include "study/studyoptions.h"
 
-#include "numbertext.h"
-#include "options.h"
-#include "parameters.h"
-#include "summary.h"
+#include "text/numbertext.h"
+#include "runner/options.h"
+#include "study/studyparameters.h"
+#include "study/summary.h"
 
 #include <string_view>
 

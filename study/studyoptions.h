@@ -1,6 +1,6 @@
 #pragma once
 
-#include "grid.h"
+#include "study/grid.h"
 
 #include <optional>
 #include <span>

@@ -1,4 +1,4 @@
-#include "studyprogress.h"
+#include "study/studyprogress.h"
 
 namespace {
 

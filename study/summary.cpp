@@ -1,6 +1,6 @@
-#include "summary.h"
+#include "study/summary.h"
 
-#include "parameters.h"
+#include "study/studyparameters.h"
 
 #include <array>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "summaryfile.h"
+#include "study/summaryfile.h"
 
-#include "sweep.h"
+#include "study/sweep.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "summaryrun.h"
+#include "study/summaryrun.h"
 
-#include "fpfault.h"
-#include "kinkfigures.h"
-#include "runloop.h"
+#include "model/fpfault.h"
+#include "study/kinkfigures.h"
+#include "runner/runloop.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine.h"
-#include "options.h"
-#include "summary.h"
+#include "model/engine.h"
+#include "runner/options.h"
+#include "study/summary.h"
 
 // Builds engine's row from params; throws ChainRefused, with the model's
 // message, for parameters the model refuses.

@@ -1,7 +1,7 @@
-#include "sweep.h"
+#include "study/sweep.h"
 
-#include "numbertext.h"
-#include "options.h"
+#include "text/numbertext.h"
+#include "runner/options.h"
 
 #include <algorithm>
 #include <cmath>

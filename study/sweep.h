@@ -1,6 +1,6 @@
 #pragma once
 
-#include "parameters.h"
+#include "study/studyparameters.h"
 
 #include <cstdint>
 #include <string>

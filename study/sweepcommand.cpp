@@ -1,16 +1,16 @@
-#include "sweepcommand.h"
+#include "study/sweepcommand.h"
 
-#include "jobpool.h"
-#include "numbertext.h"
-#include "orderedrows.h"
-#include "plot.h"
-#include "plotrows.h"
-#include "report.h"
-#include "setoptions.h"
-#include "studyprogress.h"
-#include "summary.h"
-#include "summaryrun.h"
-#include "threads.h"
+#include "study/jobpool.h"
+#include "text/numbertext.h"
+#include "study/orderedrows.h"
+#include "study/plot.h"
+#include "study/plotrows.h"
+#include "study/report.h"
+#include "study/setoptions.h"
+#include "study/studyprogress.h"
+#include "study/summary.h"
+#include "study/summaryrun.h"
+#include "model/threads.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "grid.h"
-#include "studyoptions.h"
-#include "summaryfile.h"
+#include "study/grid.h"
+#include "study/studyoptions.h"
+#include "study/summaryfile.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "captiononframestyle.h"
+#include "ui/captiononframestyle.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,14 +1,14 @@
-#include "unit1.h"
+#include "ui/unit1.h"
 
-#include "chain.h"
-#include "engine.h"
-#include "decimalseparator.h"
-#include "drawchain.h"
-#include "hand/handgrip.h"
-#include "imageview.h"
-#include "parameters.h"
-#include "stepping/stepworker.h"
-#include "view/rowview.h"
+#include "model/chain.h"
+#include "model/engine.h"
+#include "ui/decimalseparator.h"
+#include "ui/drawchain.h"
+#include "ui/hand/handgrip.h"
+#include "ui/imageview.h"
+#include "text/parameters.h"
+#include "ui/stepping/stepworker.h"
+#include "ui/view/rowview.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "decimalseparator.h"
+#include "ui/decimalseparator.h"
 
 #include <QLocale>
 #include <QString>

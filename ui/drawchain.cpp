@@ -1,15 +1,15 @@
-#include "drawchain.h"
+#include "ui/drawchain.h"
 
-#include "chain.h"
-#include "decimalseparator.h"
-#include "engine.h"
-#include "imageview.h"
-#include "numbertext.h"
-#include "rowpixels.h"
-#include "unit1.h"
-#include "view/drawnrow.h"
-#include "view/rowview.h"
-#include "view/viewedrow.h"
+#include "model/chain.h"
+#include "ui/decimalseparator.h"
+#include "model/engine.h"
+#include "ui/imageview.h"
+#include "text/numbertext.h"
+#include "ui/rowpixels.h"
+#include "ui/unit1.h"
+#include "ui/view/drawnrow.h"
+#include "ui/view/rowview.h"
+#include "ui/view/viewedrow.h"
 
 #include <QLabel>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "canvas.h"
-#include "view/drawnrow.h"
-#include "view/rowview.h"
+#include "ui/canvas.h"
+#include "ui/view/drawnrow.h"
+#include "ui/view/rowview.h"
 
 #include <QImage>
 #include <QPoint>

@@ -1,8 +1,8 @@
-#include "rowpixels.h"
+#include "ui/rowpixels.h"
 
-#include "engine.h"
-#include "fpfault.h"
-#include "unit1.h"
+#include "model/engine.h"
+#include "model/fpfault.h"
+#include "ui/unit1.h"
 
 #include <cmath>
 

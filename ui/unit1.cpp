@@ -1,11 +1,11 @@
-#include "unit1.h"
+#include "ui/unit1.h"
 
-#include "captiononframestyle.h"
-#include "decimalseparator.h"
-#include "hand/handgrip.h"
-#include "imageview.h"
-#include "parameters.h"
-#include "stepping/stepworker.h"
+#include "ui/captiononframestyle.h"
+#include "ui/decimalseparator.h"
+#include "ui/hand/handgrip.h"
+#include "ui/imageview.h"
+#include "text/parameters.h"
+#include "ui/stepping/stepworker.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>

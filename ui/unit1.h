@@ -1,9 +1,9 @@
 #pragma once
 
-#include "chain.h"
-#include "engine.h"
-#include "hand.h"
-#include "speed.h"
+#include "model/chain.h"
+#include "model/engine.h"
+#include "play/hand.h"
+#include "play/speed.h"
 
 #include <QElapsedTimer>
 #include <QString>

@@ -1,6 +1,6 @@
 // The bounded energy history: bounded, extremes kept, drift from the drive's end.
 
-#include "energyhistory.h"
+#include "analysis/energyhistory.h"
 
 #include <gtest/gtest.h>
 

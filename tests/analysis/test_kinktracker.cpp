@@ -1,11 +1,11 @@
 // The kink tracker on rows built with kinks at known places, and on the
 // default chain's own drive.
 
-#include "chain.h"
-#include "kinktracker.h"
-#include "parameters.h"
-#include "step.h"
-#include "theory.h"
+#include "model/chain.h"
+#include "analysis/kinktracker.h"
+#include "text/parameters.h"
+#include "model/step.h"
+#include "analysis/theory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The space-time map: its binning keeps what is narrow, its colours are
 // cyclic, its ring keeps a bounded stretch of time without gaps.
 
-#include "colourmap.h"
-#include "mapbinning.h"
-#include "spacetimemap.h"
+#include "analysis/colourmap.h"
+#include "analysis/mapbinning.h"
+#include "analysis/spacetimemap.h"
 
 #include <gtest/gtest.h>
 

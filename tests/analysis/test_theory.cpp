@@ -1,7 +1,7 @@
 // The characteristic figures against values worked out by hand.
 
-#include "parameters.h"
-#include "theory.h"
+#include "text/parameters.h"
+#include "analysis/theory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Both windows side by side, to look at the analysis window following the
 // row: analysis_preview [--start]. With --start the animation runs at once.
 
-#include "analysiswindow.h"
-#include "unit1.h"
+#include "analysiswindow/analysiswindow.h"
+#include "ui/unit1.h"
 
 #include <QApplication>
 

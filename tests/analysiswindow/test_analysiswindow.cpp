@@ -1,14 +1,14 @@
 // The analysis window follows the main window's row: opened, ticked, stepped,
 // reset, closed.
 
-#include "analysiswindow.h"
-#include "colourmap.h"
-#include "energycharts.h"
-#include "figurespanel.h"
-#include "recordingwindow.h"
-#include "spacetimeview.h"
-#include "trackerpanel.h"
-#include "windowsnapshot.h"
+#include "analysiswindow/analysiswindow.h"
+#include "analysis/colourmap.h"
+#include "analysiswindow/energycharts.h"
+#include "analysiswindow/figurespanel.h"
+#include "tests/window/recordingwindow.h"
+#include "analysiswindow/spacetimeview.h"
+#include "analysiswindow/trackerpanel.h"
+#include "tests/window/windowsnapshot.h"
 
 #include <QLineSeries>
 #include <QTest>

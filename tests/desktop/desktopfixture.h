@@ -1,10 +1,10 @@
 #pragma once
 
-#include "application.h"
-#include "chain.h"
-#include "front.h"
-#include "mainwindow.h"
-#include "unit1.h"
+#include "desktop/application.h"
+#include "model/chain.h"
+#include "model/front.h"
+#include "desktop/mainwindow.h"
+#include "ui/unit1.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
-#include "courserecorder.h"
-#include "desktopfixture.h"
-#include "presets.h"
-#include "windowsetup.h"
+#include "desktop/courserecorder.h"
+#include "tests/desktop/desktopfixture.h"
+#include "desktop/presets.h"
+#include "desktop/windowsetup.h"
 
 #include <QAction>
 #include <QDir>

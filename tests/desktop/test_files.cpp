@@ -1,9 +1,9 @@
-#include "desktopfixture.h"
-#include "imageview.h"
-#include "parameters.h"
-#include "recentsetups.h"
-#include "setup.h"
-#include "windowsnapshot.h"
+#include "tests/desktop/desktopfixture.h"
+#include "ui/imageview.h"
+#include "text/parameters.h"
+#include "desktop/recentsetups.h"
+#include "setup/setup.h"
+#include "tests/window/windowsnapshot.h"
 
 #include <QAction>
 #include <QCheckBox>

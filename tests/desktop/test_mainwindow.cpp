@@ -1,8 +1,8 @@
-#include "analysiswindow.h"
-#include "desktopfixture.h"
-#include "imageview.h"
-#include "view/rowview.h"
-#include "statusfields.h"
+#include "analysiswindow/analysiswindow.h"
+#include "tests/desktop/desktopfixture.h"
+#include "ui/imageview.h"
+#include "ui/view/rowview.h"
+#include "desktop/statusfields.h"
 
 #include <QAction>
 #include <QDialog>

@@ -1,9 +1,9 @@
-#include "desktopfixture.h"
-#include "parameters.h"
-#include "presets.h"
-#include "rowpixels.h"
-#include "energy.h"
-#include "windowsnapshot.h"
+#include "tests/desktop/desktopfixture.h"
+#include "text/parameters.h"
+#include "desktop/presets.h"
+#include "ui/rowpixels.h"
+#include "model/energy.h"
+#include "tests/window/windowsnapshot.h"
 
 #include <QAction>
 #include <QCheckBox>

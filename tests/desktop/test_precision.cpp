@@ -1,6 +1,6 @@
-#include "desktopfixture.h"
-#include "engine.h"
-#include "statusfields.h"
+#include "tests/desktop/desktopfixture.h"
+#include "model/engine.h"
+#include "desktop/statusfields.h"
 
 #include <QAction>
 #include <QLabel>

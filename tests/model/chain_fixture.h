@@ -1,8 +1,8 @@
 #pragma once
 
-#include "chain.h"
-#include "front.h"
-#include "step.h"
+#include "model/chain.h"
+#include "model/front.h"
+#include "model/step.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "chain_fixture.h"
-#include "engine.h"
-#include "threads.h"
+#include "tests/model/chain_fixture.h"
+#include "model/engine.h"
+#include "model/threads.h"
 
 #include <cfloat>
 #include <cmath>

@@ -6,7 +6,7 @@
 // sweeps once; run beside it, this one shows that the results are the same bit
 // for bit.
 
-#include "chain.h"
+#include "model/chain.h"
 
 #include <cmath>
 #include <vector>

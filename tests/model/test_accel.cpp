@@ -1,7 +1,7 @@
-#include "chain_fixture.h"
+#include "tests/model/chain_fixture.h"
 
-#include "accel.h"
-#include "fpfault.h"
+#include "model/accel.h"
+#include "model/fpfault.h"
 
 #include <cmath>
 #include <vector>

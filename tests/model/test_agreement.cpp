@@ -1,6 +1,6 @@
 // The double engine against the extended one on the window's default chain.
 
-#include "engine_fixture.h"
+#include "tests/model/engine_fixture.h"
 
 #include <algorithm>
 #include <cmath>

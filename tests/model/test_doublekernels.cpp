@@ -3,7 +3,7 @@
 // included, with and without friction (a frictionless row takes a shorter
 // path through the loop).
 
-#include "doublekernels.h"
+#include "model/doublekernels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "chain_fixture.h"
+#include "tests/model/chain_fixture.h"
 
-#include "energy.h"
-#include "fpfault.h"
+#include "model/energy.h"
+#include "model/fpfault.h"
 
 #include <cmath>
 #include <limits>

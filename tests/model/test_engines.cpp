@@ -1,10 +1,10 @@
 // The behaviour both engines share, one table of cases run against each:
 // what does not depend on the last bit of a result.
 
-#include "engine_fixture.h"
+#include "tests/model/engine_fixture.h"
 
-#include "fpfault.h"
-#include "step.h"
+#include "model/fpfault.h"
+#include "model/step.h"
 
 #include <algorithm>
 #include <functional>

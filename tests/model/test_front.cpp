@@ -1,6 +1,6 @@
-#include "chain_fixture.h"
+#include "tests/model/chain_fixture.h"
 
-#include "fpfault.h"
+#include "model/fpfault.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "chain_fixture.h"
+#include "tests/model/chain_fixture.h"
 
 #include <cstdint>
 #include <cstring>

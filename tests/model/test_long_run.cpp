@@ -1,6 +1,6 @@
-#include "chain_fixture.h"
+#include "tests/model/chain_fixture.h"
 
-#include "energy.h"
+#include "model/energy.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,9 +1,9 @@
-#include "chain_fixture.h"
+#include "tests/model/chain_fixture.h"
 
-#include "accel.h"
-#include "energy.h"
-#include "fpfault.h"
-#include "reference_step.h"
+#include "model/accel.h"
+#include "model/energy.h"
+#include "model/fpfault.h"
+#include "tests/model/reference_step.h"
 
 #include <algorithm>
 #include <cmath>

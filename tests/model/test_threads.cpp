@@ -1,9 +1,9 @@
 // Each step split across threads: the same results and the same faults as on
 // one thread, for both engines.
 
-#include "engine_fixture.h"
+#include "tests/model/engine_fixture.h"
 
-#include "fpfault.h"
+#include "model/fpfault.h"
 
 #include <cmath>
 #include <limits>

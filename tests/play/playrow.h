@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine.h"
-#include "parameters.h"
+#include "model/engine.h"
+#include "text/parameters.h"
 
 #include <gtest/gtest.h>
 

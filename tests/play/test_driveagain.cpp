@@ -1,10 +1,10 @@
 // The model operations the play commands stand on, on the extended engine:
 // setting one pendulum, and driving the first pendulum again.
 
-#include "engine.h"
-#include "kinktracker.h"
-#include "playrow.h"
-#include "step.h"
+#include "model/engine.h"
+#include "analysis/kinktracker.h"
+#include "tests/play/playrow.h"
+#include "model/step.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The hand: reading the pointer's angle on the screen, and grabbing, turning
 // and letting go of a pendulum over ticks with explicit numbers of steps.
 
-#include "hand.h"
-#include "kinktracker.h"
-#include "playrow.h"
-#include "pointer.h"
-#include "step.h"
-#include "tick.h"
+#include "play/hand.h"
+#include "analysis/kinktracker.h"
+#include "tests/play/playrow.h"
+#include "play/pointer.h"
+#include "model/step.h"
+#include "play/tick.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Kinks and antikinks placed on the row: their profile, the refusals, and how
 // the placed kinks then move on the discrete row.
 
-#include "kinkinsert.h"
-#include "kinktracker.h"
-#include "playrow.h"
-#include "step.h"
-#include "theory.h"
+#include "play/kinkinsert.h"
+#include "analysis/kinktracker.h"
+#include "tests/play/playrow.h"
+#include "model/step.h"
+#include "analysis/theory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Which pendulum a press on the side view grabs.
 
-#include "pick.h"
+#include "play/pick.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The animation's speed: steps per tick from the speed, the interval and the
 // time step, and a speed that changes nothing but how the steps are grouped.
 
-#include "hand.h"
-#include "playrow.h"
-#include "speed.h"
-#include "tick.h"
+#include "play/hand.h"
+#include "tests/play/playrow.h"
+#include "play/speed.h"
+#include "play/tick.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 // naming the field or the limit, and the ranges and starting texts the
 // dialog shows.
 
-#include "kinkentry.h"
-#include "numbertext.h"
-#include "parameters.h"
-#include "theory.h"
+#include "playcommands/kinkentry.h"
+#include "text/numbertext.h"
+#include "text/parameters.h"
+#include "analysis/theory.h"
 
 #include <gtest/gtest.h>
 

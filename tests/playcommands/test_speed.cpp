@@ -1,10 +1,10 @@
-#include "desktopfixture.h"
-#include "playcommands.h"
-#include "presets.h"
-#include "rowstate.h"
-#include "setup.h"
-#include "speed.h"
-#include "statusfields.h"
+#include "tests/desktop/desktopfixture.h"
+#include "playcommands/playcommands.h"
+#include "desktop/presets.h"
+#include "tests/playcommands/rowstate.h"
+#include "setup/setup.h"
+#include "play/speed.h"
+#include "desktop/statusfields.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "csvtable.h"
+#include "tests/runner/csvtable.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "process.h"
+#include "tests/runner/process.h"
 
 #include <array>
 #include <cerrno>

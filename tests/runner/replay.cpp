@@ -1,9 +1,9 @@
-#include "replay.h"
+#include "tests/runner/replay.h"
 
-#include "energy.h"
-#include "fpfault.h"
-#include "front.h"
-#include "step.h"
+#include "model/energy.h"
+#include "model/fpfault.h"
+#include "model/front.h"
+#include "model/step.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // soliton-run's --theory, --kinks and --map, seen from outside.
 
-#include "colourmap.h"
-#include "kinktracker.h"
-#include "parameters.h"
-#include "process.h"
-#include "replay.h"
-#include "theory.h"
+#include "analysis/colourmap.h"
+#include "analysis/kinktracker.h"
+#include "text/parameters.h"
+#include "tests/runner/process.h"
+#include "tests/runner/replay.h"
+#include "analysis/theory.h"
 
 #include <QImage>
 

@@ -1,8 +1,8 @@
 // The shape of soliton-run's output and its refusals, seen from outside.
 
-#include "csvtable.h"
-#include "parameters.h"
-#include "process.h"
+#include "tests/runner/csvtable.h"
+#include "text/parameters.h"
+#include "tests/runner/process.h"
 
 #include <gtest/gtest.h>
 

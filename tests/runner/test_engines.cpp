@@ -1,7 +1,7 @@
 // soliton-run's choice of engine and of threads.
 
-#include "csvtable.h"
-#include "process.h"
+#include "tests/runner/csvtable.h"
+#include "tests/runner/process.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // soliton-run's numbers against the window's calls made in this process, bit
 // for bit.
 
-#include "csvtable.h"
-#include "parameters.h"
-#include "process.h"
-#include "replay.h"
+#include "tests/runner/csvtable.h"
+#include "text/parameters.h"
+#include "tests/runner/process.h"
+#include "tests/runner/replay.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // soliton-run's --kink, --antikink and --drive-again-at, seen from outside.
 
-#include "csvtable.h"
-#include "engine.h"
-#include "kinkinsert.h"
-#include "kinktracker.h"
-#include "parameters.h"
-#include "process.h"
+#include "tests/runner/csvtable.h"
+#include "model/engine.h"
+#include "play/kinkinsert.h"
+#include "analysis/kinktracker.h"
+#include "text/parameters.h"
+#include "tests/runner/process.h"
 
 #include <gtest/gtest.h>
 

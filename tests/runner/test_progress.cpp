@@ -1,6 +1,6 @@
 // The progress line soliton-run shows on a terminal, driven by a made-up clock.
 
-#include "progress.h"
+#include "runner/progress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // soliton-run --setup: a setup file gives the chain, and the command line's
 // options override it wherever they stand, in both directions of the mode.
 
-#include "process.h"
-#include "scratchdir.h"
-#include "setupjson.h"
+#include "tests/runner/process.h"
+#include "tests/setup/scratchdir.h"
+#include "tests/setup/setupjson.h"
 
 #include <gtest/gtest.h>
 

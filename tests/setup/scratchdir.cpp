@@ -1,4 +1,4 @@
-#include "scratchdir.h"
+#include "tests/setup/scratchdir.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,6 +1,6 @@
-#include "setupjson.h"
+#include "tests/setup/setupjson.h"
 
-#include "parameters.h"
+#include "text/parameters.h"
 
 #include <algorithm>
 #include <array>

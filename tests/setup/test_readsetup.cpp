@@ -1,10 +1,10 @@
 // Reading setup files: what a valid file gives, and one clear refusal naming
 // the file for every way a file can be wrong.
 
-#include "parameters.h"
-#include "scratchdir.h"
-#include "setup.h"
-#include "setupjson.h"
+#include "text/parameters.h"
+#include "tests/setup/scratchdir.h"
+#include "setup/setup.h"
+#include "tests/setup/setupjson.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Writing setup files: the text written, the round trip of every kind of
 // number text, and failed writes that leave the old file as it was.
 
-#include "parameters.h"
-#include "scratchdir.h"
-#include "setup.h"
+#include "text/parameters.h"
+#include "tests/setup/scratchdir.h"
+#include "setup/setup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "liverun.h"
+#include "tests/study/liverun.h"
 
 #include <algorithm>
 #include <cerrno>

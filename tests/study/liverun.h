@@ -1,6 +1,6 @@
 #pragma once
 
-#include "process.h"
+#include "tests/runner/process.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 // The values a sweep names, the sets of a grid and the shares of --part.
 
-#include "grid.h"
-#include "options.h"
+#include "study/grid.h"
+#include "runner/options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Jobs run in processes of their own: what each writes back, how each ended,
 // and the signals that stop the waiting.
 
-#include "jobpool.h"
+#include "study/jobpool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // A study's output: rows in set order whatever order the runs finish in, and
 // outputs read back, refused when damaged, and merged.
 
-#include "csvwriter.h"
-#include "merge.h"
-#include "orderedrows.h"
-#include "summary.h"
-#include "summaryfile.h"
+#include "runner/csvwriter.h"
+#include "study/merge.h"
+#include "study/orderedrows.h"
+#include "study/summary.h"
+#include "study/summaryfile.h"
 
 #include <gtest/gtest.h>
 

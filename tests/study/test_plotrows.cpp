@@ -1,8 +1,8 @@
 // What a sweep's plot draws: a column against the first swept parameter, one
 // line per combination of the other sweeps' values.
 
-#include "plotrows.h"
-#include "summary.h"
+#include "study/plotrows.h"
+#include "study/summary.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The progress line of a sweep on a terminal, driven by a made-up clock.
 
-#include "studyprogress.h"
+#include "study/studyprogress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // soliton-run --summary: one row that agrees with the course the same run
 // writes, column by column.
 
-#include "csvtable.h"
-#include "process.h"
-#include "summary.h"
-#include "summaryfile.h"
+#include "tests/runner/csvtable.h"
+#include "tests/runner/process.h"
+#include "study/summary.h"
+#include "study/summaryfile.h"
 
 #include <gtest/gtest.h>
 

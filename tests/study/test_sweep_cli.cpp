@@ -2,9 +2,9 @@
 // sets are shared out, faults kept to their rows, interruption and resumption,
 // merged shares, and the sweeps it refuses.
 
-#include "liverun.h"
-#include "process.h"
-#include "summaryfile.h"
+#include "tests/study/liverun.h"
+#include "tests/runner/process.h"
+#include "study/summaryfile.h"
 
 #include <gtest/gtest.h>
 

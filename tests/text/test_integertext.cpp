@@ -1,5 +1,5 @@
-#include "conversionmessage.h"
-#include "numbertext.h"
+#include "tests/text/conversionmessage.h"
+#include "text/numbertext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "conversionmessage.h"
-#include "numbertext.h"
-#include "parameters.h"
+#include "tests/text/conversionmessage.h"
+#include "text/numbertext.h"
+#include "text/parameters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "fpfault.h"
-#include "numbertext.h"
+#include "model/fpfault.h"
+#include "text/numbertext.h"
 
 #include <gtest/gtest.h>
 

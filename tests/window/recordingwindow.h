@@ -1,7 +1,7 @@
 #pragma once
 
-#include "unit1.h"
-#include "windowfixture.h"
+#include "ui/unit1.h"
+#include "tests/window/windowfixture.h"
 
 #include <QLineEdit>
 #include <QObject>

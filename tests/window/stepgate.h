@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stepping/stepworker.h"
+#include "ui/stepping/stepworker.h"
 
 #include <QMetaObject>
 #include <QObject>

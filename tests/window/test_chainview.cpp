@@ -1,9 +1,9 @@
-#include "drawchain.h"
-#include "fpfault.h"
-#include "imageview.h"
-#include "parameters.h"
-#include "unit1.h"
-#include "windowfixture.h"
+#include "ui/drawchain.h"
+#include "model/fpfault.h"
+#include "ui/imageview.h"
+#include "text/parameters.h"
+#include "ui/unit1.h"
+#include "tests/window/windowfixture.h"
 
 #include <QLabel>
 #include <QTest>

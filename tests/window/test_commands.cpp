@@ -1,9 +1,9 @@
-#include "imageview.h"
-#include "numbertext.h"
-#include "recordingwindow.h"
-#include "unit1.h"
-#include "windowfixture.h"
-#include "windowsnapshot.h"
+#include "ui/imageview.h"
+#include "text/numbertext.h"
+#include "tests/window/recordingwindow.h"
+#include "ui/unit1.h"
+#include "tests/window/windowfixture.h"
+#include "tests/window/windowsnapshot.h"
 
 #include <QCheckBox>
 #include <QLabel>

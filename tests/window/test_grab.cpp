@@ -2,14 +2,14 @@
 // knob: over ticks and Steps, with the animation stopped, on dense rows, and
 // letting go by the button, by Escape, by a Reset.
 
-#include "hand/handgrip.h"
-#include "imageview.h"
-#include "kinktracker.h"
-#include "recordingwindow.h"
-#include "stepping/stepworker.h"
-#include "unit1.h"
-#include "view/drawnrow.h"
-#include "view/rowview.h"
+#include "ui/hand/handgrip.h"
+#include "ui/imageview.h"
+#include "analysis/kinktracker.h"
+#include "tests/window/recordingwindow.h"
+#include "ui/stepping/stepworker.h"
+#include "ui/unit1.h"
+#include "ui/view/drawnrow.h"
+#include "ui/view/rowview.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,8 +1,8 @@
-#include "decimalseparator.h"
-#include "parameters.h"
-#include "recordingwindow.h"
-#include "unit1.h"
-#include "windowsnapshot.h"
+#include "ui/decimalseparator.h"
+#include "text/parameters.h"
+#include "tests/window/recordingwindow.h"
+#include "ui/unit1.h"
+#include "tests/window/windowsnapshot.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,11 +1,11 @@
-#include "drawchain.h"
-#include "fpfault.h"
-#include "front.h"
-#include "imageview.h"
-#include "parameters.h"
-#include "recordingwindow.h"
-#include "unit1.h"
-#include "view/rowview.h"
+#include "ui/drawchain.h"
+#include "model/fpfault.h"
+#include "model/front.h"
+#include "ui/imageview.h"
+#include "text/parameters.h"
+#include "tests/window/recordingwindow.h"
+#include "ui/unit1.h"
+#include "ui/view/rowview.h"
 
 #include <QTest>
 #include <QWheelEvent>

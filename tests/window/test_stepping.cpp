@@ -1,9 +1,9 @@
-#include "drawchain.h"
-#include "imageview.h"
-#include "recordingwindow.h"
-#include "stepgate.h"
-#include "stepping/stepworker.h"
-#include "unit1.h"
+#include "ui/drawchain.h"
+#include "ui/imageview.h"
+#include "tests/window/recordingwindow.h"
+#include "tests/window/stepgate.h"
+#include "ui/stepping/stepworker.h"
+#include "ui/unit1.h"
 
 #include <QLabel>
 #include <QSignalSpy>

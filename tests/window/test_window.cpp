@@ -1,6 +1,6 @@
-#include "imageview.h"
-#include "unit1.h"
-#include "windowfixture.h"
+#include "ui/imageview.h"
+#include "ui/unit1.h"
+#include "tests/window/windowfixture.h"
 
 #include <QApplication>
 #include <QCheckBox>

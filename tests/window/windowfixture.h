@@ -1,8 +1,8 @@
 #pragma once
 
-#include "chain.h"
-#include "front.h"
-#include "unit1.h"
+#include "model/chain.h"
+#include "model/front.h"
+#include "ui/unit1.h"
 
 #include <QLocale>
 

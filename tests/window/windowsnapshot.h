@@ -1,10 +1,10 @@
 #pragma once
 
-#include "chain.h"
-#include "front.h"
-#include "imageview.h"
-#include "step.h"
-#include "unit1.h"
+#include "model/chain.h"
+#include "model/front.h"
+#include "ui/imageview.h"
+#include "model/step.h"
+#include "ui/unit1.h"
 
 #include <QImage>
 #include <QLabel>

@@ -1,9 +1,9 @@
-#include "handgrip.h"
+#include "ui/hand/handgrip.h"
 
-#include "hand.h"
-#include "imageview.h"
-#include "pointer.h"
-#include "step.h"
+#include "play/hand.h"
+#include "ui/imageview.h"
+#include "play/pointer.h"
+#include "model/step.h"
 
 #include <QCursor>
 #include <QKeyEvent>

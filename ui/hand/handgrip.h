@@ -1,6 +1,6 @@
 #pragma once
 
-#include "view/drawnrow.h"
+#include "ui/view/drawnrow.h"
 
 #include <QObject>
 #include <QPointF>

@@ -1,4 +1,4 @@
-#include "stepworker.h"
+#include "ui/stepping/stepworker.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
-#include "drawnrow.h"
+#include "ui/view/drawnrow.h"
 
-#include "engine.h"
-#include "pick.h"
+#include "model/engine.h"
+#include "play/pick.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rowview.h"
+#include "ui/view/rowview.h"
 
 #include <cstdint>
 #include <optional>

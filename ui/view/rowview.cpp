@@ -1,4 +1,4 @@
-#include "rowview.h"
+#include "ui/view/rowview.h"
 
 #include <algorithm>
 #include <cmath>

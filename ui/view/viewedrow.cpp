@@ -1,7 +1,7 @@
-#include "viewedrow.h"
+#include "ui/view/viewedrow.h"
 
-#include "engine.h"
-#include "fpfault.h"
+#include "model/engine.h"
+#include "model/fpfault.h"
 
 #include <QColor>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "canvas.h"
-#include "drawnrow.h"
-#include "rowview.h"
+#include "ui/canvas.h"
+#include "ui/view/drawnrow.h"
+#include "ui/view/rowview.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "parameters.h"
+#include "study/studyparameters.h"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "summary.h"
+#include "bench/benchsummary.h"
 
 #include <cstdio>
 #include <ostream>

@@ -1,6 +1,6 @@
-#include "numbertext.h"
+#include "text/numbertext.h"
 
-#include "fpfault.h"
+#include "model/fpfault.h"
 
 #include <cmath>
 #include <cstdint>

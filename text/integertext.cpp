@@ -1,6 +1,6 @@
-#include "numbertext.h"
+#include "text/numbertext.h"
 
-#include "scan.h"
+#include "text/scan.h"
 
 #include <string>
 

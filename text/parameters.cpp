@@ -1,6 +1,6 @@
-#include "parameters.h"
+#include "text/parameters.h"
 
-#include "numbertext.h"
+#include "text/numbertext.h"
 
 #include <algorithm>
 #include <stdexcept>
