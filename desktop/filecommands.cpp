@@ -5,9 +5,12 @@
 #include "desktop/courserecorder.h"
 #include "desktop/pictureexport.h"
 #include "desktop/recentsetups.h"
+#include "desktop/videorecording.h"
 #include "setup/setup.h"
 #include "ui/unit1.h"
 #include "desktop/windowsetup.h"
+
+#include <QAction>
 
 namespace {
 
@@ -71,6 +74,30 @@ void MainWindow::ExportCourse()
         QString path;
         if (Choose({tr("Export course as CSV"), tr("CSV files (*.csv)"), QStringLiteral("csv"), true}, path))
             Course->Export(path);
+    } catch (const std::exception& error) {
+        Report(error);
+    }
+}
+
+void MainWindow::RecordVideo(bool start)
+{
+    try {
+        if (!start) {
+            Actions.RecordVideo->setChecked(false);
+            Recording->Stop();
+            return;
+        }
+        Actions.RecordVideo->setChecked(false);
+        if (Recording->Recording())
+            return;
+        QString path;
+        if (!Choose({tr("Record video"),
+                     tr("WebM videos (*.webm);;MP4 videos (*.mp4);;Animated GIF (*.gif);;Animated WebP (*.webp)"),
+                     QStringLiteral("webm"), true},
+                    path))
+            return;
+        Recording->Start(path, Actions.RecordReadouts->isChecked());
+        Actions.RecordVideo->setChecked(true);
     } catch (const std::exception& error) {
         Report(error);
     }

@@ -8,10 +8,12 @@
 #include "desktop/recentsetups.h"
 #include "desktop/shortcutsdialog.h"
 #include "desktop/statusfields.h"
+#include "desktop/videorecording.h"
 #include "ui/unit1.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -32,6 +34,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), Form(new TForm1)
     Status = new StatusFields(*statusBar(), *Form);
     Course = new CourseRecorder(*Form);
     Play = new PlayCommands(*Form, {Actions.Speeds, Actions.InsertKink, Actions.InsertAntikink, Actions.DriveAgain});
+    Recording = new VideoRecording(*Form, *Status);
     Recent = new RecentSetups(*Actions.RecentMenu, [this](const QString& path) { OpenSetupFile(path); });
     ChooseFile = [this](const FileRequest& request) { return ChooseFileWithDialog(this, request); };
     ConnectCommands();
@@ -45,6 +48,11 @@ void MainWindow::ConnectCommands()
     connect(Actions.SaveSetup, &QAction::triggered, this, &MainWindow::SaveSetup);
     connect(Actions.SavePicture, &QAction::triggered, this, &MainWindow::SavePicture);
     connect(Actions.ExportCourse, &QAction::triggered, this, &MainWindow::ExportCourse);
+    connect(Actions.RecordVideo, &QAction::triggered, this, &MainWindow::RecordVideo);
+    connect(Recording, &VideoRecording::Failed, this, [this](const QString& message) {
+        Actions.RecordVideo->setChecked(false);
+        Form->ShowError(message);
+    });
     connect(Actions.Quit, &QAction::triggered, this, &QMainWindow::close);
 
     connect(Actions.ShowStatusBar, &QAction::toggled, statusBar(), &QStatusBar::setVisible);
@@ -77,6 +85,12 @@ void MainWindow::ChoosePrecision(Precision precision)
 void MainWindow::Report(const std::exception& error)
 {
     Form->ShowError(QString::fromUtf8(error.what()));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    RecordVideo(false);
+    QMainWindow::closeEvent(event);
 }
 
 bool MainWindow::Choose(const FileRequest& request, QString& path)

@@ -14,6 +14,7 @@ class PlayCommands;
 class RecentSetups;
 class StatusFields;
 class TForm1;
+class VideoRecording;
 
 // The program's main window: the menu bar, the window of fixed controls
 // (TForm1, the central widget, whose client area keeps its size and every
@@ -43,6 +44,9 @@ public:
     // Simulation > Speed, Insert kink…, Insert antikink… and Drive again.
     PlayCommands* Play;
 
+    // File > Record video….
+    VideoRecording* Recording;
+
     // Asks the user for a file to open or save: by default the platform's
     // file dialog; an empty string when the user cancels. Tests put a
     // stand-in here, since a modal dialog would wait for the user.
@@ -69,9 +73,18 @@ public slots:
     // File > Export course as CSV…: the course since the last Reset.
     void ExportCourse();
 
+    // File > Record video…: with start, asks for a file and starts recording
+    // into it; without, stops the recording and puts the file in place. The
+    // action stays checked exactly while a recording runs.
+    void RecordVideo(bool start);
+
     // Simulation > Precision: checks the entry of precision and chooses it
     // for the next Reset.
     void ChoosePrecision(Precision precision);
+
+protected:
+    // Quit: a recording under way is finished first.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void ConnectCommands();

@@ -56,6 +56,13 @@ MenuActions BuildMenus(QMainWindow& window)
     actions.FileMenu->addSeparator();
     actions.SavePicture = AddAction(actions.FileMenu, "SavePicture", QObject::tr("Save &picture…"));
     actions.ExportCourse = AddAction(actions.FileMenu, "ExportCourse", QObject::tr("&Export course as CSV…"));
+    actions.RecordVideo = AddAction(actions.FileMenu, "RecordVideo", QObject::tr("Record &video…"));
+    actions.RecordVideo->setCheckable(true);
+    actions.RecordVideo->setStatusTip(
+        QObject::tr("Record the picture after every tick as a video (WebM, MP4) or an animation (GIF, WebP); again to stop"));
+    actions.RecordReadouts = AddAction(actions.FileMenu, "RecordReadouts", QObject::tr("Rea&douts in recordings"));
+    actions.RecordReadouts->setCheckable(true);
+    actions.RecordReadouts->setStatusTip(QObject::tr("Draw the time and the energies into a corner of the recorded frames"));
     actions.FileMenu->addSeparator();
     actions.Quit = AddAction(actions.FileMenu, "Quit", QObject::tr("&Quit"),
                              StandardOr(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));

@@ -16,6 +16,10 @@ struct MenuActions {
     QAction* SaveSetup;
     QAction* SavePicture;
     QAction* ExportCourse;
+    // File > Record video…: checkable, checked while a recording runs.
+    QAction* RecordVideo;
+    // checkable: recordings show the time and the energies in a corner
+    QAction* RecordReadouts;
     QAction* Quit;
     QAction* ShowStatusBar; // checkable: the status bar shows while checked
     QAction* ShowAnalysis;  // opens the analysis window beside the main one
