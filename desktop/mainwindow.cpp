@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), Form(new TForm1)
 {
@@ -63,6 +64,8 @@ void MainWindow::ConnectCommands()
     connect(Actions.Reset, &QAction::triggered, Form, &TForm1::Button1Click);
     connect(Actions.StartStop, &QAction::triggered, Form, &TForm1::Button2Click);
     connect(Actions.Step, &QAction::triggered, Form, &TForm1::Button3Click);
+    connect(Actions.StepTick, &QAction::triggered, this, &MainWindow::StepTick);
+    connect(Form, &TForm1::AnimationSwitched, Actions.StepTick, [this](bool running) { Actions.StepTick->setEnabled(!running); });
     connect(Actions.PrecisionExtended, &QAction::triggered, this, [this] { ChoosePrecision(Precision::Extended); });
     connect(Actions.PrecisionDouble, &QAction::triggered, this, [this] { ChoosePrecision(Precision::Double); });
 
@@ -74,6 +77,16 @@ void MainWindow::ConnectCommands()
     });
     connect(Actions.About, &QAction::triggered, this, [this] { ShowAbout(this); });
     connect(Actions.AboutQt, &QAction::triggered, qApp, &QApplication::aboutQt);
+}
+
+void MainWindow::StepTick()
+{
+    if (Form->Timer1->isActive())
+        return;
+    if (Form->Chain().Count() == 0)
+        Form->Button1Click();
+    if (Form->Chain().Count() > 0)
+        Form->Timer1Timer();
 }
 
 void MainWindow::ChoosePrecision(Precision precision)

@@ -78,6 +78,11 @@ public slots:
     // action stays checked exactly while a recording runs.
     void RecordVideo(bool start);
 
+    // Simulation > Step one tick: with the animation stopped, one tick at the
+    // speed chosen, exactly as the timer runs it, building the row first if
+    // there is none, as Step does. Nothing while the animation runs.
+    void StepTick();
+
     // Simulation > Precision: checks the entry of precision and chooses it
     // for the next Reset.
     void ChoosePrecision(Precision precision);

@@ -85,6 +85,9 @@ MenuActions BuildMenus(QMainWindow& window)
     actions.StartStop =
         AddAction(actions.SimulationMenu, "StartStop", QObject::tr("&Start/Stop"), QKeySequence(Qt::Key_F5));
     actions.Step = AddAction(actions.SimulationMenu, "Step", QObject::tr("S&tep"), QKeySequence(Qt::Key_F6));
+    actions.StepTick = AddAction(actions.SimulationMenu, "StepTick", QObject::tr("Step one tic&k"),
+                                 QKeySequence(Qt::SHIFT | Qt::Key_F6));
+    actions.StepTick->setStatusTip(QObject::tr("Advance one tick of the animation at the speed chosen, as the timer would"));
     actions.SimulationMenu->addSeparator();
     // No keys: every free Ctrl+letter edits the text of a field.
     actions.InsertKink = AddAction(actions.SimulationMenu, "InsertKink", QObject::tr("Insert &kink…"));

@@ -28,6 +28,7 @@ struct MenuActions {
     QAction* Reset;
     QAction* StartStop;
     QAction* Step;
+    QAction* StepTick; // one tick at the speed chosen; disabled while the animation runs
     // Simulation > Precision: checkable and exclusive, Extended checked at
     // first; the choice applies to the rows the next Resets build.
     QAction* PrecisionExtended;

@@ -1,6 +1,7 @@
 #include "tests/desktop/desktopfixture.h"
 #include "text/parameters.h"
 #include "desktop/presets.h"
+#include "desktop/shortcutsdialog.h"
 #include "ui/rowpixels.h"
 #include "model/energy.h"
 #include "tests/window/windowsnapshot.h"
@@ -9,6 +10,7 @@
 #include <QCheckBox>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <cmath>
@@ -189,6 +191,53 @@ private slots:
 
     // The long row fits the image: its last pendulum and its disk lie inside
     // the 900 pixels.
+    // Step one tick runs the steps of one tick at the speed chosen, as the
+    // timer does (a Step is one integration step); it builds the row first if
+    // there is none, and does nothing while the animation runs.
+    void stepOneTick()
+    {
+        MakeWindow(Point);
+        ShowActive();
+        Field("EditPocet")->setText(QStringLiteral("5"));
+        QSignalSpy advanced(window->Form, &TForm1::ChainAdvanced);
+        QCOMPARE(window->Actions.StepTick->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F6));
+        QTest::keySequence(window.get(), window->Actions.StepTick->shortcut());
+        QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
+        QCOMPARE(Sol.N, 5);
+        QCOMPARE(advanced.size(), 1);
+        QCOMPARE(advanced[0][0].toInt(), 300);
+        QVERIFY(std::fabs(Sol.Time - 300 * Sol.Dt) < Sol.Dt / 2);
+
+        window->Form->SetSpeed(4);
+        window->Actions.StepTick->trigger();
+        QCOMPARE(advanced.size(), 2);
+        QCOMPARE(advanced[1][0].toInt(), StepsPerTick(AnimationSpeeds[4].Factor, TickInterval, Sol.Dt));
+
+        window->Actions.StartStop->trigger();
+        QVERIFY(!window->Actions.StepTick->isEnabled());
+        const long double running = Sol.Time;
+        window->Actions.StepTick->trigger();
+        QCOMPARE(Sol.Time, running);
+        window->Actions.StartStop->trigger();
+        QVERIFY(window->Actions.StepTick->isEnabled());
+    }
+
+    // Help > Keyboard shortcuts lists the commands' keys, then the mouse's
+    // gestures on the picture and Escape.
+    void shortcutsListTheMouse()
+    {
+        MakeWindow(Point);
+        const QList<QPair<QString, QString>> rows =
+            ShortcutRows(window->Actions.SimulationMenu->actions() + window->Actions.HelpMenu->actions());
+        QVERIFY(rows.contains(qMakePair(QStringLiteral("Step one tick"), QKeySequence(Qt::SHIFT | Qt::Key_F6).toString(QKeySequence::NativeText))));
+        QStringList keys;
+        for (const auto& row : rows)
+            keys << row.second;
+        for (const char* gesture : {"Mouse wheel over the picture", "Drag with the right or middle button",
+                                    "Drag it with the left button", "Release the button, or Escape"})
+            QVERIFY2(keys.contains(QString::fromLatin1(gesture)), gesture);
+    }
+
     void longRowFitsTheImage()
     {
         MakeWindow(QLocale::c());
