@@ -43,12 +43,12 @@ Recipe RecipeOf(VideoFormat format)
         // quality suits the picture's flat colours and thin lines.
         return {"webm", "libvpx-vp9", AV_PIX_FMT_YUV420P, "deadline=realtime:cpu-used=8:row-mt=1:crf=30:b=0", ""};
     case VideoFormat::Mp4:
-        return {"mp4", "libx264", AV_PIX_FMT_YUV420P, "preset=veryfast:crf=20",
+        return {"mp4", "libx264", AV_PIX_FMT_YUV420P, "preset=superfast:crf=20",
                 "movflags=frag_keyframe+empty_moov+default_base_moof"};
     case VideoFormat::Gif:
         return {"gif", "gif", AV_PIX_FMT_PAL8, "", "loop=0"};
     case VideoFormat::WebP:
-        return {"webp", "libwebp_anim", AV_PIX_FMT_YUV420P, "quality=80:compression_level=2", "loop=0"};
+        return {"webp", "libwebp_anim", AV_PIX_FMT_YUV420P, "quality=80:compression_level=0", "loop=0"};
     }
     throw std::logic_error("RecipeOf: a format without a recipe");
 }
