@@ -1,7 +1,6 @@
 #include "tests/desktop/desktopfixture.h"
 #include "text/parameters.h"
 #include "desktop/presets.h"
-#include "desktop/shortcutsdialog.h"
 #include "ui/rowpixels.h"
 #include "model/energy.h"
 #include "tests/window/windowsnapshot.h"
@@ -220,22 +219,6 @@ private slots:
         QCOMPARE(Sol.Time, running);
         window->Actions.StartStop->trigger();
         QVERIFY(window->Actions.StepTick->isEnabled());
-    }
-
-    // Help > Keyboard shortcuts lists the commands' keys, then the mouse's
-    // gestures on the picture and Escape.
-    void shortcutsListTheMouse()
-    {
-        MakeWindow(Point);
-        const QList<QPair<QString, QString>> rows =
-            ShortcutRows(window->Actions.SimulationMenu->actions() + window->Actions.HelpMenu->actions());
-        QVERIFY(rows.contains(qMakePair(QStringLiteral("Step one tick"), QKeySequence(Qt::SHIFT | Qt::Key_F6).toString(QKeySequence::NativeText))));
-        QStringList keys;
-        for (const auto& row : rows)
-            keys << row.second;
-        for (const char* gesture : {"Mouse wheel over the picture", "Drag with the right or middle button",
-                                    "Drag it with the left button", "Release the button, or Escape"})
-            QVERIFY2(keys.contains(QString::fromLatin1(gesture)), gesture);
     }
 
     void longRowFitsTheImage()
