@@ -57,7 +57,7 @@ void MainWindow::ConnectCommands()
     connect(Actions.Quit, &QAction::triggered, this, &QMainWindow::close);
 
     connect(Actions.ShowStatusBar, &QAction::toggled, statusBar(), &QStatusBar::setVisible);
-    connect(Actions.ShowAnalysis, &QAction::triggered, this, [this] { ShowAnalysisWindow(Form); });
+    connect(Actions.ShowAnalysis, &QAction::triggered, this, [this] { ShowAnalysis(); });
     connect(Actions.FitRow, &QAction::triggered, Form, &TForm1::FitRow);
     connect(Actions.TypedScale, &QAction::triggered, Form, &TForm1::TypedScale);
 

@@ -9,6 +9,7 @@
 #include <exception>
 #include <functional>
 
+class AnalysisWindow;
 class CourseRecorder;
 class PlayCommands;
 class RecentSetups;
@@ -93,6 +94,16 @@ protected:
 
 private:
     void ConnectCommands();
+
+    // The analysis window, shown, its File menu's commands carried out here.
+    AnalysisWindow* ShowAnalysis();
+
+    // The analysis window's figure (its map or its charts) saved as a PNG or
+    // SVG file the user chooses.
+    void SaveFigure(QWidget& figure, const QString& caption, const QString& title);
+
+    // The analysis window's kink course saved as CSV.
+    void ExportKinks(const AnalysisWindow& analysis);
 
     // Asks for a file; false when the user cancels.
     bool Choose(const FileRequest& request, QString& path);
