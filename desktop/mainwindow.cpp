@@ -9,11 +9,16 @@
 #include "desktop/shortcutsdialog.h"
 #include "desktop/statusfields.h"
 #include "desktop/videorecording.h"
+#include "presentation/presentationview.h"
 #include "ui/unit1.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QGuiApplication>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QScreen>
+#include <QWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -58,6 +63,24 @@ void MainWindow::ConnectCommands()
 
     connect(Actions.ShowStatusBar, &QAction::toggled, statusBar(), &QStatusBar::setVisible);
     connect(Actions.ShowAnalysis, &QAction::triggered, this, [this] { ShowAnalysis(); });
+    connect(Actions.Presentation, &QAction::triggered, this, &MainWindow::ShowPresentation);
+    connect(Actions.FollowKink, &QAction::toggled, this, [this](bool follow) {
+        if (Presentation)
+            Presentation->SetFollow(follow);
+    });
+    connect(Actions.PresentationScreenMenu, &QMenu::aboutToShow, this, [this] {
+        QMenu* menu = Actions.PresentationScreenMenu;
+        menu->clear();
+        auto* group = new QActionGroup(menu);
+        for (QScreen* screen : QGuiApplication::screens()) {
+            QAction* choice = menu->addAction(
+                tr("%1 (%2 × %3)").arg(screen->name()).arg(screen->size().width()).arg(screen->size().height()));
+            choice->setCheckable(true);
+            choice->setChecked(screen->name() == PresentationScreen);
+            group->addAction(choice);
+            connect(choice, &QAction::triggered, this, [this, name = screen->name()] { PresentationScreen = name; });
+        }
+    });
     connect(Actions.FitRow, &QAction::triggered, Form, &TForm1::FitRow);
     connect(Actions.TypedScale, &QAction::triggered, Form, &TForm1::TypedScale);
 
@@ -77,6 +100,51 @@ void MainWindow::ConnectCommands()
     });
     connect(Actions.About, &QAction::triggered, this, [this] { ShowAbout(this); });
     connect(Actions.AboutQt, &QAction::triggered, qApp, &QApplication::aboutQt);
+}
+
+void MainWindow::ShowPresentation(bool show)
+{
+    if (!show) {
+        if (Presentation)
+            Presentation->close();
+        Actions.Presentation->setChecked(false);
+        return;
+    }
+    if (!Presentation) {
+        Presentation = new PresentationView(*Form, this);
+        for (const QMenu* menu : {Actions.FileMenu, Actions.ViewMenu, Actions.SimulationMenu, Actions.HelpMenu})
+            Presentation->addActions(menu->actions());
+        Presentation->addActions(Actions.SpeedMenu->actions());
+        Presentation->setAttribute(Qt::WA_DeleteOnClose, false);
+        Presentation->installEventFilter(this);
+    }
+    Presentation->SetFollow(Actions.FollowKink->isChecked());
+    QScreen* target = nullptr;
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->name() == PresentationScreen)
+            target = screen;
+    if (!target) {
+        target = screen();
+        for (QScreen* screen : QGuiApplication::screens())
+            if (screen != this->screen()) {
+                target = screen;
+                break;
+            }
+    }
+    Presentation->setGeometry(target->geometry());
+    Presentation->showFullScreen();
+    if (QWindow* handle = Presentation->windowHandle())
+        handle->setScreen(target);
+    Presentation->raise();
+    Presentation->activateWindow();
+    Actions.Presentation->setChecked(true);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Presentation && event->type() == QEvent::Close)
+        Actions.Presentation->setChecked(false);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::StepTick()

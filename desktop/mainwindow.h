@@ -11,6 +11,7 @@
 
 class AnalysisWindow;
 class CourseRecorder;
+class PresentationView;
 class PlayCommands;
 class RecentSetups;
 class StatusFields;
@@ -48,6 +49,15 @@ public:
     // File > Record video….
     VideoRecording* Recording;
 
+    // View > Presentation, made when first shown.
+    PresentationView* Presentation = nullptr;
+
+    // The screen the presentation view fills: by default the first screen
+    // that does not show the main window (a projector beside the laptop's
+    // own), else the main window's; View > Presentation screen chooses it by
+    // its name.
+    QString PresentationScreen;
+
     // Asks the user for a file to open or save: by default the platform's
     // file dialog; an empty string when the user cancels. Tests put a
     // stand-in here, since a modal dialog would wait for the user.
@@ -79,6 +89,11 @@ public slots:
     // action stays checked exactly while a recording runs.
     void RecordVideo(bool start);
 
+    // View > Presentation: with show, the presentation view full screen on
+    // the chosen screen, with the main window's commands and their keys;
+    // without, closes it. The action stays checked exactly while it shows.
+    void ShowPresentation(bool show);
+
     // Simulation > Step one tick: with the animation stopped, one tick at the
     // speed chosen, exactly as the timer runs it, building the row first if
     // there is none, as Step does. Nothing while the animation runs.
@@ -91,6 +106,9 @@ public slots:
 protected:
     // Quit: a recording under way is finished first.
     void closeEvent(QCloseEvent* event) override;
+
+    // Unchecks View > Presentation when its view closes.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ConnectCommands();

@@ -74,6 +74,15 @@ MenuActions BuildMenus(QMainWindow& window)
     actions.ShowStatusBar->setChecked(true);
     actions.ShowAnalysis = AddAction(actions.ViewMenu, "ShowAnalysis", QObject::tr("&Analysis"),
                                      QKeySequence(Qt::Key_F7));
+    actions.Presentation = AddAction(actions.ViewMenu, "Presentation", QObject::tr("&Presentation"),
+                                     QKeySequence(Qt::Key_F11));
+    actions.Presentation->setCheckable(true);
+    actions.Presentation->setStatusTip(QObject::tr("The row and its readouts filling a screen, for a projector; Escape leaves"));
+    actions.FollowKink = AddAction(actions.ViewMenu, "FollowKink", QObject::tr("Presentation &follows the kink"));
+    actions.FollowKink->setCheckable(true);
+    actions.FollowKink->setStatusTip(QObject::tr("Keep the leading kink in the middle of the presentation view"));
+    actions.PresentationScreenMenu =
+        AddSubmenu(actions.ViewMenu, "PresentationScreenMenu", QObject::tr("Presentation scr&een"));
     actions.ViewMenu->addSeparator();
     actions.FitRow = AddAction(actions.ViewMenu, "FitRow", QObject::tr("&Fit row"));
     actions.TypedScale = AddAction(actions.ViewMenu, "TypedScale", QObject::tr("&Typed scale"));

@@ -23,6 +23,8 @@ struct MenuActions {
     QAction* Quit;
     QAction* ShowStatusBar; // checkable: the status bar shows while checked
     QAction* ShowAnalysis;  // opens the analysis window beside the main one
+    QAction* Presentation;  // checkable: the presentation view, full screen, while checked
+    QAction* FollowKink;    // checkable: the presentation view follows the leading kink
     QAction* FitRow;        // the whole row in the picture
     QAction* TypedScale;    // back to the scale typed in its field
     QAction* Reset;
@@ -47,6 +49,7 @@ struct MenuActions {
     QMenu* FileMenu;
     QMenu* RecentMenu;  // File > Open recent, filled from the setups last used
     QMenu* ViewMenu;    // later views add their commands here
+    QMenu* PresentationScreenMenu; // View > Presentation screen, filled with the screens as it opens
     QMenu* SimulationMenu;
     QMenu* PresetsMenu; // Simulation > Presets, filled with the named setups
     QMenu* PrecisionMenu;
