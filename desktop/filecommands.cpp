@@ -12,6 +12,7 @@
 #include "setup/setup.h"
 #include "ui/unit1.h"
 #include "desktop/savefile.h"
+#include "desktop/session.h"
 #include "desktop/windowsetup.h"
 
 #include <QAction>
@@ -113,8 +114,11 @@ void MainWindow::RecordVideo(bool start)
 AnalysisWindow* MainWindow::ShowAnalysis()
 {
     const bool made = Form->findChild<AnalysisWindow*>(QString(), Qt::FindDirectChildrenOnly) != nullptr;
-    AnalysisWindow* analysis = ShowAnalysisWindow(Form);
+    AnalysisWindow* analysis = made ? ShowAnalysisWindow(Form) : new AnalysisWindow(Form);
     if (!made) {
+        RestoreAnalysisPlace(*analysis, *this);
+        analysis->installEventFilter(this);
+        ShowAnalysisWindow(Form);
         connect(analysis->SaveMap, &QAction::triggered, this, [this, analysis] {
             SaveFigure(analysis->MapFigure(), tr("Save map"), tr("Space-time map"));
         });

@@ -8,7 +8,10 @@
 #include "desktop/recentsetups.h"
 #include "desktop/shortcutsdialog.h"
 #include "desktop/statusfields.h"
+#include "desktop/session.h"
 #include "desktop/videorecording.h"
+#include "desktop/windowsetup.h"
+#include "text/parameters.h"
 #include "presentation/presentationview.h"
 #include "ui/unit1.h"
 
@@ -23,6 +26,8 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTimer>
+
+#include <iostream>
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), Form(new TForm1)
 {
@@ -44,6 +49,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), Form(new TForm1)
     Recent = new RecentSetups(*Actions.RecentMenu, [this](const QString& path) { OpenSetupFile(path); });
     ChooseFile = [this](const FileRequest& request) { return ChooseFileWithDialog(this, request); };
     ConnectCommands();
+    RestoreSession(*this);
 
     resize(Form->width(), menuBar()->sizeHint().height() + Form->height() + statusBar()->sizeHint().height());
 }
@@ -88,6 +94,7 @@ void MainWindow::ConnectCommands()
     connect(Actions.StartStop, &QAction::triggered, Form, &TForm1::Button2Click);
     connect(Actions.Step, &QAction::triggered, Form, &TForm1::Button3Click);
     connect(Actions.StepTick, &QAction::triggered, this, &MainWindow::StepTick);
+    connect(Actions.StartingValues, &QAction::triggered, this, &MainWindow::StartingValues);
     connect(Form, &TForm1::AnimationSwitched, Actions.StepTick, [this](bool running) { Actions.StepTick->setEnabled(!running); });
     connect(Actions.PrecisionExtended, &QAction::triggered, this, [this] { ChoosePrecision(Precision::Extended); });
     connect(Actions.PrecisionDouble, &QAction::triggered, this, [this] { ChoosePrecision(Precision::Double); });
@@ -144,7 +151,20 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Presentation && event->type() == QEvent::Close)
         Actions.Presentation->setChecked(false);
+    if (auto* analysis = qobject_cast<QWidget*>(watched);
+        analysis && watched->objectName() == QStringLiteral("AnalysisWindow") && event->type() == QEvent::Hide)
+        SaveAnalysisPlace(*analysis);
     return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::StartingValues()
+{
+    Setup starting;
+    for (std::size_t i = 0; i < ParameterFields.size(); ++i)
+        starting.Texts[i] = ParameterFields[i].DefaultText;
+    ShowSetup(*Form, starting);
+    ChoosePrecision(Precision::Extended);
+    Form->SetSpeed(DefaultSpeedIndex);
 }
 
 void MainWindow::StepTick()
@@ -171,6 +191,7 @@ void MainWindow::Report(const std::exception& error)
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     RecordVideo(false);
+    SaveSession(*this, std::cerr);
     QMainWindow::closeEvent(event);
 }
 

@@ -94,6 +94,11 @@ public slots:
     // without, closes it. The action stays checked exactly while it shows.
     void ShowPresentation(bool show);
 
+    // Simulation > Starting values: every field's starting text, the check
+    // box cleared, the extended precision and the default speed, as if
+    // chosen by hand: the row changes at the next Reset.
+    void StartingValues();
+
     // Simulation > Step one tick: with the animation stopped, one tick at the
     // speed chosen, exactly as the timer runs it, building the row first if
     // there is none, as Step does. Nothing while the animation runs.

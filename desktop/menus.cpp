@@ -123,6 +123,9 @@ MenuActions BuildMenus(QMainWindow& window)
         actions.Speeds[i] = action;
     }
     actions.Speeds[DefaultSpeedIndex]->setChecked(true);
+    actions.StartingValues = AddAction(actions.SimulationMenu, "StartingValues", QObject::tr("Starting &values"));
+    actions.StartingValues->setStatusTip(
+        QObject::tr("Put back the starting texts, the extended precision and the speed 0.3 ×; the row changes at the next Reset"));
     actions.PresetsMenu = AddSubmenu(actions.SimulationMenu, "PresetsMenu", QObject::tr("&Presets"));
     actions.PrecisionMenu = AddSubmenu(actions.SimulationMenu, "PrecisionMenu", QObject::tr("Pre&cision"));
     auto* precisions = new QActionGroup(actions.PrecisionMenu);

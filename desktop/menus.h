@@ -42,6 +42,7 @@ struct MenuActions {
     QAction* InsertKink;     // Simulation > Insert kink…
     QAction* InsertAntikink; // Simulation > Insert antikink…
     QAction* DriveAgain;     // Simulation > Drive again, disabled in max-angle mode
+    QAction* StartingValues; // Simulation > Starting values: the starting texts and the default choices
     QAction* KeyboardShortcuts;
     QAction* About;
     QAction* AboutQt;
