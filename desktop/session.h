@@ -11,7 +11,7 @@ class QWidget;
 // the precision, the speed, the recording's and the presentation's choices,
 // the analysis window's place and size, and the last session's setup, kept as
 // a setup file that Open recent offers as "Last session". The window still
-// starts with its starting texts and at its specified place and size.
+// starts with its starting texts and at its fixed place and size.
 
 // The setup file of the last session, in the program's data folder.
 QString LastSessionPath();
