@@ -151,6 +151,7 @@ private slots:
         const QStringList expected = {
             QStringLiteral("Open setup = Ctrl+O"), QStringLiteral("Save setup = Ctrl+S"),
             QStringLiteral("Quit = Ctrl+Q"),       QStringLiteral("Analysis = F7"),
+            QStringLiteral("Presentation = F11"),
             QStringLiteral("Reset = Ctrl+R"),
             QStringLiteral("Start/Stop = F5"),     QStringLiteral("Step = F6"),
             QStringLiteral("Step one tick = Shift+F6"),
