@@ -8,7 +8,10 @@
 #include "analysiswindow/trackerpanel.h"
 #include "ui/unit1.h"
 
+#include <QAction>
 #include <QGridLayout>
+#include <QMenu>
+#include <QMenuBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -50,14 +53,29 @@ AnalysisWindow::AnalysisWindow(TForm1* form) : QWidget(form, Qt::Window), form(f
     grid->setRowStretch(0, 3);
     grid->setRowStretch(1, 2);
     grid->setColumnStretch(0, 1);
+
+    auto* bar = new QMenuBar(this);
+    QMenu* file = bar->addMenu(tr("&File"));
+    file->setObjectName(QStringLiteral("AnalysisFileMenu"));
+    SaveMap = file->addAction(tr("Save &map…"));
+    SaveMap->setObjectName(QStringLiteral("SaveMap"));
+    SaveMap->setStatusTip(tr("The space-time map as a PNG picture or an SVG drawing"));
+    SaveCharts = file->addAction(tr("Save &charts…"));
+    SaveCharts->setObjectName(QStringLiteral("SaveCharts"));
+    SaveCharts->setStatusTip(tr("The energy charts as a PNG picture or an SVG drawing"));
+    ExportKinks = file->addAction(tr("&Export kink course as CSV…"));
+    ExportKinks->setObjectName(QStringLiteral("ExportKinks"));
+    ExportKinks->setStatusTip(tr("The kink tracker's course since the Reset, in the columns of soliton-run --kinks"));
+    grid->setMenuBar(bar);
     resize(1060, 900);
 
     connect(form, &TForm1::ChainReset, this, &AnalysisWindow::Restart);
     connect(form, &TForm1::ChainAdvanced, this, &AnalysisWindow::Advance);
     // A kink placed or a drive started again changes the row at the time of
     // the last line, which is read again.
-    connect(form, &TForm1::ChainEdited, this, [this] { Advance(0); });
+    connect(form, &TForm1::ChainEdited, this, &AnalysisWindow::Edited);
     Restart();
+    fromReset = form->Chain().Count() == 0 || form->Chain().Time() == 0;
 }
 
 void AnalysisWindow::Report(const std::exception& error)
@@ -70,6 +88,9 @@ void AnalysisWindow::Restart()
     try {
         mapView->SetMap(nullptr, 0);
         map.reset();
+        course.clear();
+        steps = 0;
+        fromReset = true;
         energies.Clear();
         tracker.Clear();
         figures.reset();
@@ -97,15 +118,39 @@ void AnalysisWindow::Restart()
     }
 }
 
-void AnalysisWindow::Advance(int)
+void AnalysisWindow::Advance(int advanced)
 {
     try {
         if (!map)
             return;
+        steps += advanced;
         Record();
     } catch (const std::exception& error) {
         Report(error);
     }
+}
+
+void AnalysisWindow::Edited()
+{
+    try {
+        if (!map)
+            return;
+        if (!course.empty())
+            course.pop_back();
+        Record();
+    } catch (const std::exception& error) {
+        Report(error);
+    }
+}
+
+QWidget& AnalysisWindow::MapFigure() const
+{
+    return *mapView;
+}
+
+QWidget& AnalysisWindow::ChartsFigure() const
+{
+    return *charts;
 }
 
 void AnalysisWindow::Record()
@@ -123,6 +168,19 @@ void AnalysisWindow::Record()
     map->Add(time, angles);
     const KinkReading& reading = tracker.Add(time, angles, static_cast<double>(chain.Params().Spacing));
     energies.Add(time, kinetic, potential, spring, chain.Driving());
+    KinkCourseRow row;
+    row.Steps = steps;
+    row.Time = chain.Time();
+    row.Driving = chain.Driving();
+    row.Front = chain.Front();
+    row.Kinetic = shown.Kinetic;
+    row.Potential = shown.Potential;
+    row.Spring = shown.Spring;
+    row.Total = (shown.Kinetic + shown.Potential) + shown.Spring;
+    row.Position = reading.Position;
+    row.Speed = reading.Speed;
+    row.Charge = reading.NetCharge;
+    course.push_back(row);
 
     mapView->SetFront(chain.Front());
     charts->Show(energies);

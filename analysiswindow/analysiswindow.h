@@ -4,6 +4,7 @@
 #include "analysis/kinktracker.h"
 #include "analysis/spacetimemap.h"
 #include "analysis/theory.h"
+#include "analysiswindow/kinkcourse.h"
 
 #include <QWidget>
 
@@ -12,6 +13,7 @@
 
 class EnergyCharts;
 class FiguresPanel;
+class QAction;
 class SpaceTimeView;
 class TForm1;
 class TrackerPanel;
@@ -46,6 +48,26 @@ public:
     const TrackerPanel& Readout() const { return *trackerPanel; }
     const EnergyCharts& Charts() const { return *charts; }
 
+    // The widgets of the map and of the energy charts, as saved.
+    QWidget& MapFigure() const;
+    QWidget& ChartsFigure() const;
+
+    // The tracker's course since the Reset: a row after the Reset and after
+    // every tick or Step; a change of the row where it stands (a kink placed,
+    // a drive again) takes the last row again.
+    const std::vector<KinkCourseRow>& KinkCourse() const { return course; }
+
+    // Whether that course starts at the row's Reset: not when the window was
+    // opened on a row that had already moved.
+    bool KinkCourseFromReset() const { return fromReset; }
+
+    // The window's File menu: the map and the charts saved as PNG or SVG, the
+    // tracker's course exported as CSV. Their owner (the main window) carries
+    // them out: it asks for the file and writes it.
+    QAction* SaveMap;
+    QAction* SaveCharts;
+    QAction* ExportKinks;
+
 public slots:
     // The main window built a new row: forget everything and take its first line.
     void Restart();
@@ -54,7 +76,12 @@ public slots:
     void Advance(int steps);
 
 private:
-    // Reads the row once more into the map, the tracker and the energies, and shows them.
+    // The row was changed where it stands: read it again, the course's last
+    // row taken again.
+    void Edited();
+
+    // Reads the row once more into the map, the tracker and the energies, and
+    // shows them; the course gains a row.
     void Record();
 
     void Report(const std::exception& error);
@@ -67,6 +94,9 @@ private:
     EnergyHistory energies;
     KinkTracker tracker;
     std::optional<ChainFigures> figures;
+    std::vector<KinkCourseRow> course;
+    std::int64_t steps = 0; // since the Reset
+    bool fromReset = true;
 
     SpaceTimeView* mapView;
     EnergyCharts* charts;

@@ -2,6 +2,7 @@
 #include "bench/draw_cases.h"
 #include "bench/engine_cases.h"
 #include "bench/model_cases.h"
+#include "bench/video_cases.h"
 #include "bench/benchsummary.h"
 
 #include <benchmark/benchmark.h>
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     RegisterEngineCases();
     const DrawingWindow window(argc, argv);
     RegisterAnalysisCases();
+    RegisterVideoCases();
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -2,12 +2,23 @@
 
 #include "desktop/mainwindow.h"
 
+#include "analysiswindow/analysiswindow.h"
+#include "analysiswindow/figureexport.h"
 #include "desktop/courserecorder.h"
+#include "desktop/kinkexport.h"
 #include "desktop/pictureexport.h"
 #include "desktop/recentsetups.h"
+#include "desktop/videorecording.h"
 #include "setup/setup.h"
 #include "ui/unit1.h"
+#include "desktop/savefile.h"
+#include "desktop/session.h"
 #include "desktop/windowsetup.h"
+
+#include <QAction>
+#include <QSaveFile>
+
+#include <stdexcept>
 
 namespace {
 
@@ -71,6 +82,88 @@ void MainWindow::ExportCourse()
         QString path;
         if (Choose({tr("Export course as CSV"), tr("CSV files (*.csv)"), QStringLiteral("csv"), true}, path))
             Course->Export(path);
+    } catch (const std::exception& error) {
+        Report(error);
+    }
+}
+
+void MainWindow::RecordVideo(bool start)
+{
+    try {
+        if (!start) {
+            Actions.RecordVideo->setChecked(false);
+            Recording->Stop();
+            return;
+        }
+        Actions.RecordVideo->setChecked(false);
+        if (Recording->Recording())
+            return;
+        QString path;
+        if (!Choose({tr("Record video"),
+                     tr("WebM videos (*.webm);;MP4 videos (*.mp4);;Animated GIF (*.gif);;Animated WebP (*.webp)"),
+                     QStringLiteral("webm"), true},
+                    path))
+            return;
+        Recording->Start(path, Actions.RecordReadouts->isChecked());
+        Actions.RecordVideo->setChecked(true);
+    } catch (const std::exception& error) {
+        Report(error);
+    }
+}
+
+AnalysisWindow* MainWindow::ShowAnalysis()
+{
+    const bool made = Form->findChild<AnalysisWindow*>(QString(), Qt::FindDirectChildrenOnly) != nullptr;
+    AnalysisWindow* analysis = made ? ShowAnalysisWindow(Form) : new AnalysisWindow(Form);
+    if (!made) {
+        RestoreAnalysisPlace(*analysis, *this);
+        analysis->installEventFilter(this);
+        ShowAnalysisWindow(Form);
+        connect(analysis->SaveMap, &QAction::triggered, this, [this, analysis] {
+            SaveFigure(analysis->MapFigure(), tr("Save map"), tr("Space-time map"));
+        });
+        connect(analysis->SaveCharts, &QAction::triggered, this, [this, analysis] {
+            SaveFigure(analysis->ChartsFigure(), tr("Save charts"), tr("Energies against time"));
+        });
+        connect(analysis->ExportKinks, &QAction::triggered, this, [this, analysis] { ExportKinks(*analysis); });
+    }
+    return analysis;
+}
+
+namespace {
+
+void WriteBytes(const QString& path, const std::string& bytes)
+{
+    WriteWholeFile(path, [&bytes](QSaveFile& file) {
+        return file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
+    });
+}
+
+} // namespace
+
+void MainWindow::SaveFigure(QWidget& figure, const QString& caption, const QString& title)
+{
+    try {
+        QString path;
+        if (!Choose({caption, tr("PNG images (*.png);;SVG drawings (*.svg)"), QStringLiteral("png"), true}, path))
+            return;
+        const QByteArray bytes = FigureBytes(figure, FigureFormatOfPath(path), title);
+        WriteBytes(path, bytes.toStdString());
+    } catch (const std::exception& error) {
+        Report(error);
+    }
+}
+
+void MainWindow::ExportKinks(const AnalysisWindow& analysis)
+{
+    try {
+        if (!analysis.KinkCourseFromReset())
+            throw std::runtime_error("The analysis window was opened after the row had moved, so its kink course "
+                                     "does not start at the Reset: press Reset to record it from the start");
+        const std::string text = KinkCourseCsv(analysis.KinkCourse());
+        QString path;
+        if (Choose({tr("Export kink course as CSV"), tr("CSV files (*.csv)"), QStringLiteral("csv"), true}, path))
+            WriteBytes(path, text);
     } catch (const std::exception& error) {
         Report(error);
     }

@@ -8,13 +8,26 @@
 #include "desktop/recentsetups.h"
 #include "desktop/shortcutsdialog.h"
 #include "desktop/statusfields.h"
+#include "desktop/session.h"
+#include "desktop/videorecording.h"
+#include "desktop/windowsetup.h"
+#include "text/parameters.h"
+#include "presentation/presentationview.h"
 #include "ui/unit1.h"
 
 #include <QAction>
+#include <QActionGroup>
+#include <QGuiApplication>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QScreen>
+#include <QWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
+
+#include <iostream>
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), Form(new TForm1)
 {
@@ -32,9 +45,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), Form(new TForm1)
     Status = new StatusFields(*statusBar(), *Form);
     Course = new CourseRecorder(*Form);
     Play = new PlayCommands(*Form, {Actions.Speeds, Actions.InsertKink, Actions.InsertAntikink, Actions.DriveAgain});
+    Recording = new VideoRecording(*Form, *Status);
     Recent = new RecentSetups(*Actions.RecentMenu, [this](const QString& path) { OpenSetupFile(path); });
     ChooseFile = [this](const FileRequest& request) { return ChooseFileWithDialog(this, request); };
     ConnectCommands();
+    RestoreSession(*this);
 
     resize(Form->width(), menuBar()->sizeHint().height() + Form->height() + statusBar()->sizeHint().height());
 }
@@ -45,16 +60,42 @@ void MainWindow::ConnectCommands()
     connect(Actions.SaveSetup, &QAction::triggered, this, &MainWindow::SaveSetup);
     connect(Actions.SavePicture, &QAction::triggered, this, &MainWindow::SavePicture);
     connect(Actions.ExportCourse, &QAction::triggered, this, &MainWindow::ExportCourse);
+    connect(Actions.RecordVideo, &QAction::triggered, this, &MainWindow::RecordVideo);
+    connect(Recording, &VideoRecording::Failed, this, [this](const QString& message) {
+        Actions.RecordVideo->setChecked(false);
+        Form->ShowError(message);
+    });
     connect(Actions.Quit, &QAction::triggered, this, &QMainWindow::close);
 
     connect(Actions.ShowStatusBar, &QAction::toggled, statusBar(), &QStatusBar::setVisible);
-    connect(Actions.ShowAnalysis, &QAction::triggered, this, [this] { ShowAnalysisWindow(Form); });
+    connect(Actions.ShowAnalysis, &QAction::triggered, this, [this] { ShowAnalysis(); });
+    connect(Actions.Presentation, &QAction::triggered, this, &MainWindow::ShowPresentation);
+    connect(Actions.FollowKink, &QAction::toggled, this, [this](bool follow) {
+        if (Presentation)
+            Presentation->SetFollow(follow);
+    });
+    connect(Actions.PresentationScreenMenu, &QMenu::aboutToShow, this, [this] {
+        QMenu* menu = Actions.PresentationScreenMenu;
+        menu->clear();
+        auto* group = new QActionGroup(menu);
+        for (QScreen* screen : QGuiApplication::screens()) {
+            QAction* choice = menu->addAction(
+                tr("%1 (%2 × %3)").arg(screen->name()).arg(screen->size().width()).arg(screen->size().height()));
+            choice->setCheckable(true);
+            choice->setChecked(screen->name() == PresentationScreen);
+            group->addAction(choice);
+            connect(choice, &QAction::triggered, this, [this, name = screen->name()] { PresentationScreen = name; });
+        }
+    });
     connect(Actions.FitRow, &QAction::triggered, Form, &TForm1::FitRow);
     connect(Actions.TypedScale, &QAction::triggered, Form, &TForm1::TypedScale);
 
     connect(Actions.Reset, &QAction::triggered, Form, &TForm1::Button1Click);
     connect(Actions.StartStop, &QAction::triggered, Form, &TForm1::Button2Click);
     connect(Actions.Step, &QAction::triggered, Form, &TForm1::Button3Click);
+    connect(Actions.StepTick, &QAction::triggered, this, &MainWindow::StepTick);
+    connect(Actions.StartingValues, &QAction::triggered, this, &MainWindow::StartingValues);
+    connect(Form, &TForm1::AnimationSwitched, Actions.StepTick, [this](bool running) { Actions.StepTick->setEnabled(!running); });
     connect(Actions.PrecisionExtended, &QAction::triggered, this, [this] { ChoosePrecision(Precision::Extended); });
     connect(Actions.PrecisionDouble, &QAction::triggered, this, [this] { ChoosePrecision(Precision::Double); });
 
@@ -68,6 +109,74 @@ void MainWindow::ConnectCommands()
     connect(Actions.AboutQt, &QAction::triggered, qApp, &QApplication::aboutQt);
 }
 
+void MainWindow::ShowPresentation(bool show)
+{
+    if (!show) {
+        if (Presentation)
+            Presentation->close();
+        Actions.Presentation->setChecked(false);
+        return;
+    }
+    if (!Presentation) {
+        Presentation = new PresentationView(*Form, this);
+        for (const QMenu* menu : {Actions.FileMenu, Actions.ViewMenu, Actions.SimulationMenu, Actions.HelpMenu})
+            Presentation->addActions(menu->actions());
+        Presentation->addActions(Actions.SpeedMenu->actions());
+        Presentation->setAttribute(Qt::WA_DeleteOnClose, false);
+        Presentation->installEventFilter(this);
+    }
+    Presentation->SetFollow(Actions.FollowKink->isChecked());
+    QScreen* target = nullptr;
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->name() == PresentationScreen)
+            target = screen;
+    if (!target) {
+        target = screen();
+        for (QScreen* screen : QGuiApplication::screens())
+            if (screen != this->screen()) {
+                target = screen;
+                break;
+            }
+    }
+    Presentation->setGeometry(target->geometry());
+    Presentation->showFullScreen();
+    if (QWindow* handle = Presentation->windowHandle())
+        handle->setScreen(target);
+    Presentation->raise();
+    Presentation->activateWindow();
+    Actions.Presentation->setChecked(true);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Presentation && event->type() == QEvent::Close)
+        Actions.Presentation->setChecked(false);
+    if (auto* analysis = qobject_cast<QWidget*>(watched);
+        analysis && watched->objectName() == QStringLiteral("AnalysisWindow") && event->type() == QEvent::Hide)
+        SaveAnalysisPlace(*analysis);
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::StartingValues()
+{
+    Setup starting;
+    for (std::size_t i = 0; i < ParameterFields.size(); ++i)
+        starting.Texts[i] = ParameterFields[i].DefaultText;
+    ShowSetup(*Form, starting);
+    ChoosePrecision(Precision::Extended);
+    Form->SetSpeed(DefaultSpeedIndex);
+}
+
+void MainWindow::StepTick()
+{
+    if (Form->Timer1->isActive())
+        return;
+    if (Form->Chain().Count() == 0)
+        Form->Button1Click();
+    if (Form->Chain().Count() > 0)
+        Form->Timer1Timer();
+}
+
 void MainWindow::ChoosePrecision(Precision precision)
 {
     (precision == Precision::Double ? Actions.PrecisionDouble : Actions.PrecisionExtended)->setChecked(true);
@@ -77,6 +186,13 @@ void MainWindow::ChoosePrecision(Precision precision)
 void MainWindow::Report(const std::exception& error)
 {
     Form->ShowError(QString::fromUtf8(error.what()));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    RecordVideo(false);
+    SaveSession(*this, std::cerr);
+    QMainWindow::closeEvent(event);
 }
 
 bool MainWindow::Choose(const FileRequest& request, QString& path)

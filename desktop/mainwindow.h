@@ -9,11 +9,14 @@
 #include <exception>
 #include <functional>
 
+class AnalysisWindow;
 class CourseRecorder;
+class PresentationView;
 class PlayCommands;
 class RecentSetups;
 class StatusFields;
 class TForm1;
+class VideoRecording;
 
 // The program's main window: the menu bar, the window of fixed controls
 // (TForm1, the central widget, whose client area keeps its size and every
@@ -43,6 +46,18 @@ public:
     // Simulation > Speed, Insert kink…, Insert antikink… and Drive again.
     PlayCommands* Play;
 
+    // File > Record video….
+    VideoRecording* Recording;
+
+    // View > Presentation, made when first shown.
+    PresentationView* Presentation = nullptr;
+
+    // The screen the presentation view fills: by default the first screen
+    // that does not show the main window (a projector beside the laptop's
+    // own), else the main window's; View > Presentation screen chooses it by
+    // its name.
+    QString PresentationScreen;
+
     // Asks the user for a file to open or save: by default the platform's
     // file dialog; an empty string when the user cancels. Tests put a
     // stand-in here, since a modal dialog would wait for the user.
@@ -69,12 +84,49 @@ public slots:
     // File > Export course as CSV…: the course since the last Reset.
     void ExportCourse();
 
+    // File > Record video…: with start, asks for a file and starts recording
+    // into it; without, stops the recording and puts the file in place. The
+    // action stays checked exactly while a recording runs.
+    void RecordVideo(bool start);
+
+    // View > Presentation: with show, the presentation view full screen on
+    // the chosen screen, with the main window's commands and their keys;
+    // without, closes it. The action stays checked exactly while it shows.
+    void ShowPresentation(bool show);
+
+    // Simulation > Starting values: every field's starting text, the check
+    // box cleared, the extended precision and the default speed, as if
+    // chosen by hand: the row changes at the next Reset.
+    void StartingValues();
+
+    // Simulation > Step one tick: with the animation stopped, one tick at the
+    // speed chosen, exactly as the timer runs it, building the row first if
+    // there is none, as Step does. Nothing while the animation runs.
+    void StepTick();
+
     // Simulation > Precision: checks the entry of precision and chooses it
     // for the next Reset.
     void ChoosePrecision(Precision precision);
 
+protected:
+    // Quit: a recording under way is finished first.
+    void closeEvent(QCloseEvent* event) override;
+
+    // Unchecks View > Presentation when its view closes.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void ConnectCommands();
+
+    // The analysis window, shown, its File menu's commands carried out here.
+    AnalysisWindow* ShowAnalysis();
+
+    // The analysis window's figure (its map or its charts) saved as a PNG or
+    // SVG file the user chooses.
+    void SaveFigure(QWidget& figure, const QString& caption, const QString& title);
+
+    // The analysis window's kink course saved as CSV.
+    void ExportKinks(const AnalysisWindow& analysis);
 
     // Asks for a file; false when the user cancels.
     bool Choose(const FileRequest& request, QString& path);

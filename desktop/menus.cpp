@@ -56,6 +56,13 @@ MenuActions BuildMenus(QMainWindow& window)
     actions.FileMenu->addSeparator();
     actions.SavePicture = AddAction(actions.FileMenu, "SavePicture", QObject::tr("Save &picture…"));
     actions.ExportCourse = AddAction(actions.FileMenu, "ExportCourse", QObject::tr("&Export course as CSV…"));
+    actions.RecordVideo = AddAction(actions.FileMenu, "RecordVideo", QObject::tr("Record &video…"));
+    actions.RecordVideo->setCheckable(true);
+    actions.RecordVideo->setStatusTip(
+        QObject::tr("Record the picture after every tick as a video (WebM, MP4) or an animation (GIF, WebP); again to stop"));
+    actions.RecordReadouts = AddAction(actions.FileMenu, "RecordReadouts", QObject::tr("Rea&douts in recordings"));
+    actions.RecordReadouts->setCheckable(true);
+    actions.RecordReadouts->setStatusTip(QObject::tr("Draw the time and the energies into a corner of the recorded frames"));
     actions.FileMenu->addSeparator();
     actions.Quit = AddAction(actions.FileMenu, "Quit", QObject::tr("&Quit"),
                              StandardOr(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)));
@@ -67,6 +74,15 @@ MenuActions BuildMenus(QMainWindow& window)
     actions.ShowStatusBar->setChecked(true);
     actions.ShowAnalysis = AddAction(actions.ViewMenu, "ShowAnalysis", QObject::tr("&Analysis"),
                                      QKeySequence(Qt::Key_F7));
+    actions.Presentation = AddAction(actions.ViewMenu, "Presentation", QObject::tr("&Presentation"),
+                                     QKeySequence(Qt::Key_F11));
+    actions.Presentation->setCheckable(true);
+    actions.Presentation->setStatusTip(QObject::tr("The row and its readouts filling a screen, for a projector; Escape leaves"));
+    actions.FollowKink = AddAction(actions.ViewMenu, "FollowKink", QObject::tr("Presentation &follows the kink"));
+    actions.FollowKink->setCheckable(true);
+    actions.FollowKink->setStatusTip(QObject::tr("Keep the leading kink in the middle of the presentation view"));
+    actions.PresentationScreenMenu =
+        AddSubmenu(actions.ViewMenu, "PresentationScreenMenu", QObject::tr("Presentation scr&een"));
     actions.ViewMenu->addSeparator();
     actions.FitRow = AddAction(actions.ViewMenu, "FitRow", QObject::tr("&Fit row"));
     actions.TypedScale = AddAction(actions.ViewMenu, "TypedScale", QObject::tr("&Typed scale"));
@@ -78,6 +94,9 @@ MenuActions BuildMenus(QMainWindow& window)
     actions.StartStop =
         AddAction(actions.SimulationMenu, "StartStop", QObject::tr("&Start/Stop"), QKeySequence(Qt::Key_F5));
     actions.Step = AddAction(actions.SimulationMenu, "Step", QObject::tr("S&tep"), QKeySequence(Qt::Key_F6));
+    actions.StepTick = AddAction(actions.SimulationMenu, "StepTick", QObject::tr("Step one tic&k"),
+                                 QKeySequence(Qt::SHIFT | Qt::Key_F6));
+    actions.StepTick->setStatusTip(QObject::tr("Advance one tick of the animation at the speed chosen, as the timer would"));
     actions.SimulationMenu->addSeparator();
     // No keys: every free Ctrl+letter edits the text of a field.
     actions.InsertKink = AddAction(actions.SimulationMenu, "InsertKink", QObject::tr("Insert &kink…"));
@@ -104,6 +123,9 @@ MenuActions BuildMenus(QMainWindow& window)
         actions.Speeds[i] = action;
     }
     actions.Speeds[DefaultSpeedIndex]->setChecked(true);
+    actions.StartingValues = AddAction(actions.SimulationMenu, "StartingValues", QObject::tr("Starting &values"));
+    actions.StartingValues->setStatusTip(
+        QObject::tr("Put back the starting texts, the extended precision and the speed 0.3 ×; the row changes at the next Reset"));
     actions.PresetsMenu = AddSubmenu(actions.SimulationMenu, "PresetsMenu", QObject::tr("&Presets"));
     actions.PrecisionMenu = AddSubmenu(actions.SimulationMenu, "PrecisionMenu", QObject::tr("Pre&cision"));
     auto* precisions = new QActionGroup(actions.PrecisionMenu);

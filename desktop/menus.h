@@ -16,14 +16,21 @@ struct MenuActions {
     QAction* SaveSetup;
     QAction* SavePicture;
     QAction* ExportCourse;
+    // File > Record video…: checkable, checked while a recording runs.
+    QAction* RecordVideo;
+    // checkable: recordings show the time and the energies in a corner
+    QAction* RecordReadouts;
     QAction* Quit;
     QAction* ShowStatusBar; // checkable: the status bar shows while checked
     QAction* ShowAnalysis;  // opens the analysis window beside the main one
+    QAction* Presentation;  // checkable: the presentation view, full screen, while checked
+    QAction* FollowKink;    // checkable: the presentation view follows the leading kink
     QAction* FitRow;        // the whole row in the picture
     QAction* TypedScale;    // back to the scale typed in its field
     QAction* Reset;
     QAction* StartStop;
     QAction* Step;
+    QAction* StepTick; // one tick at the speed chosen; disabled while the animation runs
     // Simulation > Precision: checkable and exclusive, Extended checked at
     // first; the choice applies to the rows the next Resets build.
     QAction* PrecisionExtended;
@@ -35,6 +42,7 @@ struct MenuActions {
     QAction* InsertKink;     // Simulation > Insert kink…
     QAction* InsertAntikink; // Simulation > Insert antikink…
     QAction* DriveAgain;     // Simulation > Drive again, disabled in max-angle mode
+    QAction* StartingValues; // Simulation > Starting values: the starting texts and the default choices
     QAction* KeyboardShortcuts;
     QAction* About;
     QAction* AboutQt;
@@ -42,6 +50,7 @@ struct MenuActions {
     QMenu* FileMenu;
     QMenu* RecentMenu;  // File > Open recent, filled from the setups last used
     QMenu* ViewMenu;    // later views add their commands here
+    QMenu* PresentationScreenMenu; // View > Presentation screen, filled with the screens as it opens
     QMenu* SimulationMenu;
     QMenu* PresetsMenu; // Simulation > Presets, filled with the named setups
     QMenu* PrecisionMenu;

@@ -36,14 +36,28 @@ void RecentSetups::Add(const QString& path)
     FillMenu();
 }
 
-// Entries numbered 1 to 6 for their mnemonics, named by their file name,
+void RecentSetups::SetLastSession(const QString& path)
+{
+    lastSession = path;
+    FillMenu();
+}
+
+// The last session first, then entries numbered 1 to 6 for their mnemonics, named by their file name,
 // their whole path in the tooltip; then Clear list.
 void RecentSetups::FillMenu()
 {
     menu.clear();
     const QStringList paths = Paths();
-    menu.setEnabled(!paths.isEmpty());
+    menu.setEnabled(!paths.isEmpty() || !lastSession.isEmpty());
     menu.setToolTipsVisible(true);
+    if (!lastSession.isEmpty()) {
+        QAction* action = menu.addAction(tr("&Last session"));
+        action->setObjectName(QStringLiteral("LastSession"));
+        action->setToolTip(lastSession);
+        action->setData(lastSession);
+        connect(action, &QAction::triggered, this, [this] { open(lastSession); });
+        menu.addSeparator();
+    }
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const QString path = paths[i];
         QString name = QFileInfo(path).fileName();

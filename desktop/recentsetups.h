@@ -26,9 +26,14 @@ public:
     // The listed paths, newest first.
     QStringList Paths() const;
 
+    // The setup the last session ended with, offered first as "Last
+    // session"; an empty path offers none.
+    void SetLastSession(const QString& path);
+
 private:
     void FillMenu();
 
     QMenu& menu;
     std::function<void(const QString& path)> open;
+    QString lastSession;
 };

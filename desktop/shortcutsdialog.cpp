@@ -9,6 +9,24 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+QList<QPair<QString, QString>> ShortcutRows(const QList<QAction*>& actions)
+{
+    QList<QPair<QString, QString>> rows;
+    for (const QAction* action : actions) {
+        if (action->shortcut().isEmpty())
+            continue;
+        QString command = action->iconText();
+        if (command.endsWith(QChar(0x2026)))
+            command.chop(1);
+        rows.append({command, action->shortcut().toString(QKeySequence::NativeText)});
+    }
+    rows.append({QObject::tr("Zoom along the row about the pointer"), QObject::tr("Mouse wheel over the picture")});
+    rows.append({QObject::tr("Pan the picture"), QObject::tr("Drag with the right or middle button")});
+    rows.append({QObject::tr("Grab a pendulum and turn it"), QObject::tr("Drag it with the left button")});
+    rows.append({QObject::tr("Let go of the pendulum held"), QObject::tr("Release the button, or Escape")});
+    return rows;
+}
+
 void ShowShortcuts(QWidget* parent, const QList<QAction*>& actions)
 {
     QDialog dialog(parent);
@@ -22,16 +40,11 @@ void ShowShortcuts(QWidget* parent, const QList<QAction*>& actions)
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->setFocusPolicy(Qt::NoFocus);
-    for (const QAction* action : actions) {
-        if (action->shortcut().isEmpty())
-            continue;
+    for (const auto& [command, keys] : ShortcutRows(actions)) {
         const int row = table->rowCount();
         table->insertRow(row);
-        QString command = action->iconText();
-        if (command.endsWith(QChar(0x2026)))
-            command.chop(1);
         table->setItem(row, 0, new QTableWidgetItem(command));
-        table->setItem(row, 1, new QTableWidgetItem(action->shortcut().toString(QKeySequence::NativeText)));
+        table->setItem(row, 1, new QTableWidgetItem(keys));
     }
     table->resizeColumnsToContents();
     table->horizontalHeader()->setStretchLastSection(true);
@@ -42,6 +55,6 @@ void ShowShortcuts(QWidget* parent, const QList<QAction*>& actions)
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(table);
     layout->addWidget(buttons);
-    dialog.resize(360, 320);
+    dialog.resize(520, 420);
     dialog.exec();
 }

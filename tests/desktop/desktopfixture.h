@@ -4,9 +4,11 @@
 #include "model/chain.h"
 #include "model/front.h"
 #include "desktop/mainwindow.h"
+#include "desktop/session.h"
 #include "ui/unit1.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QLocale>
 #include <QObject>
@@ -38,7 +40,14 @@ protected:
     {
         QStandardPaths::setTestModeEnabled(true);
         NameApplication();
+        ForgetSessions();
+    }
+
+    // No choice and no setup kept from an earlier session.
+    static void ForgetSessions()
+    {
         QSettings().clear();
+        QFile::remove(LastSessionPath());
     }
 
     // A new main window under the locale, with the chain of the process

@@ -1,3 +1,4 @@
+#include "analysiswindow/analysiswindow.h"
 #include "desktop/courserecorder.h"
 #include "tests/desktop/desktopfixture.h"
 #include "desktop/presets.h"
@@ -214,6 +215,83 @@ private slots:
         reports.clear();
         QCOMPARE(Export(QStringLiteral("second try.csv")), RunnerOutput({"--ticks", "3"}));
         QVERIFY(reports.isEmpty());
+    }
+
+    // The analysis window's kink course is what soliton-run --kinks writes,
+    // byte for byte: ticks only, or Steps only, in either engine.
+    void kinkCourseEqualsTheRunner_data()
+    {
+        QTest::addColumn<int>("preset");
+        QTest::addColumn<bool>("ticks");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QStringList>("setupArgs");
+        QTest::addColumn<bool>("inDouble");
+        const QStringList kink;
+        const QStringList friction = {"--pendulums", "40", "--friction", "0.05"};
+        QTest::newRow("ticks, kink") << 0 << true << 240 << kink << false;
+        QTest::newRow("ticks, friction, double") << 2 << true << 40 << friction << true;
+        QTest::newRow("steps, kink") << 0 << false << 25 << kink << false;
+    }
+
+    void kinkCourseEqualsTheRunner()
+    {
+        QFETCH(int, preset);
+        QFETCH(bool, ticks);
+        QFETCH(int, length);
+        QFETCH(QStringList, setupArgs);
+        QFETCH(bool, inDouble);
+
+        MakeWindow(QLocale::c());
+        ShowSetup(*window->Form, Presets()[static_cast<std::size_t>(preset)].Values);
+        if (inDouble) {
+            window->Actions.PrecisionDouble->trigger();
+            setupArgs << QStringLiteral("--precision") << QStringLiteral("double");
+        }
+        window->Actions.ShowAnalysis->trigger();
+        window->Actions.Reset->trigger();
+        for (int i = 0; i < length; ++i) {
+            if (ticks)
+                window->Form->Timer1Timer();
+            else
+                window->Actions.Step->trigger();
+        }
+        auto* analysis = window->Form->findChild<AnalysisWindow*>();
+        QVERIFY(analysis);
+        chosenFile = dir.filePath(QStringLiteral("kinks.csv"));
+        analysis->ExportKinks->trigger();
+        QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
+        const QStringList lengthArgs = {ticks ? "--ticks" : "--steps", QString::number(length), "--kinks"};
+        const QByteArray expected = RunnerOutput(lengthArgs + setupArgs);
+        QCOMPARE(Contents(chosenFile), expected);
+        // Ticks long enough for the kink to run (the drive ends at 6.3 s): its
+        // position and speed are in the last row.
+        if (length >= 240) {
+            QVERIFY(!Table(expected).back()[9].isEmpty());
+            QVERIFY(!Table(expected).back()[10].isEmpty());
+        }
+    }
+
+    // Opened on a row that has moved, the analysis window's course does not
+    // start at the Reset: refused until the next Reset, never written wrong.
+    void kinkCourseFromTheReset()
+    {
+        MakeWindow(QLocale::c());
+        window->Actions.Reset->trigger();
+        window->Form->Timer1Timer();
+        window->Actions.ShowAnalysis->trigger();
+        window->Form->Timer1Timer();
+        auto* analysis = window->Form->findChild<AnalysisWindow*>();
+        chosenFile = dir.filePath(QStringLiteral("late.csv"));
+        analysis->ExportKinks->trigger();
+        QCOMPARE(reports.size(), 1);
+        QVERIFY(reports[0].startsWith(QStringLiteral("The analysis window was opened after the row had moved")));
+        QVERIFY(!QFile::exists(chosenFile));
+        reports.clear();
+        window->Actions.Reset->trigger();
+        window->Form->Timer1Timer();
+        analysis->ExportKinks->trigger();
+        QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
+        QCOMPARE(Contents(chosenFile), RunnerOutput({"--ticks", "1", "--kinks"}));
     }
 
     // Before the first Reset there is nothing to export: a message, no dialog.

@@ -1,4 +1,5 @@
 #include "tests/desktop/desktopfixture.h"
+#include "analysiswindow/analysiswindow.h"
 #include "ui/imageview.h"
 #include "text/parameters.h"
 #include "desktop/recentsetups.h"
@@ -335,6 +336,44 @@ private slots:
         window->Actions.SavePicture->trigger();
         QCOMPARE(reports.size(), 1);
         QVERIFY2(reports[0].startsWith("Cannot write '" + chosenFile + "': "), qPrintable(reports[0]));
+    }
+
+    // The analysis window's map and charts saved as PNG (the figure as shown)
+    // or SVG (drawn as vectors), the format chosen by the name; any other
+    // name, or a file that cannot be written, is one message and no file.
+    void analysisFigures()
+    {
+        MakeWindow(Point);
+        window->Actions.ShowAnalysis->trigger();
+        window->Actions.Reset->trigger();
+        for (int tick = 0; tick < 3; ++tick)
+            window->Form->Timer1Timer();
+        auto* analysis = window->Form->findChild<AnalysisWindow*>();
+        QVERIFY(analysis);
+
+        chosenFile = PathOf("map.png");
+        analysis->SaveMap->trigger();
+        QVERIFY2(reports.isEmpty(), qPrintable(reports.join(u'\n')));
+        const QImage map(chosenFile);
+        QCOMPARE(map.size(), analysis->MapFigure().size() * analysis->MapFigure().devicePixelRatioF());
+        QCOMPARE(requests.back().Suffix, QStringLiteral("png"));
+
+        chosenFile = PathOf("charts.svg");
+        analysis->SaveCharts->trigger();
+        QVERIFY2(reports.isEmpty(), qPrintable(reports.join(u'\n')));
+        const QByteArray svg = ReadText(chosenFile);
+        QVERIFY(svg.contains("<svg"));
+        QVERIFY(svg.contains("<title>Energies against time</title>"));
+        QVERIFY(svg.contains("kinetic"));
+
+        for (const char* refused : {"map.jpg", "gone/map.png"}) {
+            reports.clear();
+            chosenFile = PathOf(refused);
+            analysis->SaveMap->trigger();
+            QCOMPARE(reports.size(), 1);
+            QVERIFY2(reports[0].contains(chosenFile), qPrintable(reports[0]));
+            QVERIFY(!QFile::exists(chosenFile));
+        }
     }
 };
 

@@ -142,7 +142,7 @@ private slots:
     }
 
     // Help > Keyboard shortcuts lists every command with a shortcut, from the
-    // menu and through F1.
+    // menu and through F1, then what the mouse and Escape do on the picture.
     void shortcutsTable()
     {
         ShowActive();
@@ -151,9 +151,15 @@ private slots:
         const QStringList expected = {
             QStringLiteral("Open setup = Ctrl+O"), QStringLiteral("Save setup = Ctrl+S"),
             QStringLiteral("Quit = Ctrl+Q"),       QStringLiteral("Analysis = F7"),
+            QStringLiteral("Presentation = F11"),
             QStringLiteral("Reset = Ctrl+R"),
             QStringLiteral("Start/Stop = F5"),     QStringLiteral("Step = F6"),
+            QStringLiteral("Step one tick = Shift+F6"),
             QStringLiteral("Keyboard shortcuts = F1"),
+            QStringLiteral("Zoom along the row about the pointer = Mouse wheel over the picture"),
+            QStringLiteral("Pan the picture = Drag with the right or middle button"),
+            QStringLiteral("Grab a pendulum and turn it = Drag it with the left button"),
+            QStringLiteral("Let go of the pendulum held = Release the button, or Escape"),
         };
         QCOMPARE(rows, expected);
     }

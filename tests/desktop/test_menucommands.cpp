@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <cmath>
@@ -189,6 +190,37 @@ private slots:
 
     // The long row fits the image: its last pendulum and its disk lie inside
     // the 900 pixels.
+    // Step one tick runs the steps of one tick at the speed chosen, as the
+    // timer does (a Step is one integration step); it builds the row first if
+    // there is none, and does nothing while the animation runs.
+    void stepOneTick()
+    {
+        MakeWindow(Point);
+        ShowActive();
+        Field("EditPocet")->setText(QStringLiteral("5"));
+        QSignalSpy advanced(window->Form, &TForm1::ChainAdvanced);
+        QCOMPARE(window->Actions.StepTick->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F6));
+        QTest::keySequence(window.get(), window->Actions.StepTick->shortcut());
+        QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
+        QCOMPARE(Sol.N, 5);
+        QCOMPARE(advanced.size(), 1);
+        QCOMPARE(advanced[0][0].toInt(), 300);
+        QVERIFY(std::fabs(Sol.Time - 300 * Sol.Dt) < Sol.Dt / 2);
+
+        window->Form->SetSpeed(4);
+        window->Actions.StepTick->trigger();
+        QCOMPARE(advanced.size(), 2);
+        QCOMPARE(advanced[1][0].toInt(), StepsPerTick(AnimationSpeeds[4].Factor, TickInterval, Sol.Dt));
+
+        window->Actions.StartStop->trigger();
+        QVERIFY(!window->Actions.StepTick->isEnabled());
+        const long double running = Sol.Time;
+        window->Actions.StepTick->trigger();
+        QCOMPARE(Sol.Time, running);
+        window->Actions.StartStop->trigger();
+        QVERIFY(window->Actions.StepTick->isEnabled());
+    }
+
     void longRowFitsTheImage()
     {
         MakeWindow(QLocale::c());

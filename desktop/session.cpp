@@ -1,0 +1,102 @@
+#include "desktop/session.h"
+
+#include "desktop/mainwindow.h"
+#include "desktop/menus.h"
+#include "desktop/recentsetups.h"
+#include "desktop/windowsetup.h"
+#include "setup/setup.h"
+#include "ui/unit1.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QWidget>
+
+namespace {
+
+const QString PrecisionKey = QStringLiteral("Session/Precision");
+const QString SpeedKey = QStringLiteral("Session/Speed");
+const QString ReadoutsKey = QStringLiteral("Recording/Readouts");
+const QString FollowKey = QStringLiteral("Presentation/FollowKink");
+const QString ScreenKey = QStringLiteral("Presentation/Screen");
+const QString AnalysisKey = QStringLiteral("Analysis/Geometry");
+
+} // namespace
+
+QString LastSessionPath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("last-session.json"));
+}
+
+void CheckSettingsFile(std::ostream& error)
+{
+    QSettings settings;
+    if (settings.status() == QSettings::NoError)
+        return;
+    error << ProgramName << ": the settings file '" << settings.fileName().toStdString()
+          << "' cannot be read; it is ignored, and the starting choices apply\n";
+    settings.clear();
+}
+
+void RestoreSession(MainWindow& window)
+{
+    const QSettings settings;
+    const QString precision = settings.value(PrecisionKey).toString();
+    if (precision == QStringLiteral("double"))
+        window.ChoosePrecision(Precision::Double);
+    bool read = false;
+    const qulonglong speed = settings.value(SpeedKey).toULongLong(&read);
+    if (read && speed < AnimationSpeeds.size())
+        window.Form->SetSpeed(static_cast<std::size_t>(speed));
+    window.Actions.RecordReadouts->setChecked(settings.value(ReadoutsKey, false).toBool());
+    window.Actions.FollowKink->setChecked(settings.value(FollowKey, false).toBool());
+    window.PresentationScreen = settings.value(ScreenKey).toString();
+    if (QFileInfo::exists(LastSessionPath()))
+        window.Recent->SetLastSession(LastSessionPath());
+}
+
+void SaveSession(MainWindow& window, std::ostream& error)
+{
+    QSettings settings;
+    settings.setValue(PrecisionKey, window.Form->ChosenPrecision() == Precision::Double ? QStringLiteral("double")
+                                                                                      : QStringLiteral("extended"));
+    settings.setValue(SpeedKey, static_cast<qulonglong>(window.Form->Speed()));
+    settings.setValue(ReadoutsKey, window.Actions.RecordReadouts->isChecked());
+    settings.setValue(FollowKey, window.Actions.FollowKink->isChecked());
+    settings.setValue(ScreenKey, window.PresentationScreen);
+    if (const auto* analysis = window.Form->findChild<QWidget*>(QStringLiteral("AnalysisWindow"),
+                                                                 Qt::FindDirectChildrenOnly))
+        SaveAnalysisPlace(*analysis);
+    Setup setup;
+    try {
+        setup = SetupOfWindow(*window.Form);
+    } catch (const std::exception&) {
+        return;
+    }
+    try {
+        QDir().mkpath(QFileInfo(LastSessionPath()).path());
+        WriteSetupFile(LastSessionPath().toStdString(), setup);
+    } catch (const std::exception& failure) {
+        error << ProgramName << ": the last session's setup is not kept: " << failure.what() << '\n';
+    }
+}
+
+void RestoreAnalysisPlace(QWidget& analysis, const QWidget& main)
+{
+    if (analysis.restoreGeometry(QSettings().value(AnalysisKey).toByteArray()))
+        return;
+    // Beside the main window where the screen has room, else where it was.
+    const QRect frame = main.frameGeometry();
+    const QRect screen = main.screen() ? main.screen()->availableGeometry() : QRect();
+    if (screen.isValid() && frame.right() + 8 + analysis.width() <= screen.right())
+        analysis.move(frame.right() + 8, frame.top());
+}
+
+void SaveAnalysisPlace(const QWidget& analysis)
+{
+    QSettings().setValue(AnalysisKey, analysis.saveGeometry());
+}
