@@ -28,23 +28,25 @@ public:
     static constexpr double SplitPays = 0.9;
 
     // The choice is kept at least this long, and long enough that the
-    // trial's loss (the slower mode's excess over the faster) stays below
-    // 1/LossShare of the time kept.
-    static constexpr Clock::duration KeepAtLeast = std::chrono::milliseconds{250};
-    static constexpr int LossShare = 30;
+    // trial's loss (what its calls took, the unmeasured ones included, beyond
+    // what as many calls of the faster mode take) stays below 1/LossShare of
+    // the time kept.
+    static constexpr Clock::duration KeepAtLeast = std::chrono::milliseconds{500};
+    static constexpr int LossShare = 50;
 
     // What one call does.
     struct Call {
         bool split;    // over every core, else on the calling thread
         bool settled;  // the kept choice, not a call of a trial
-        bool measured; // a trial's call whose time counts
+        bool measured; // a trial's call whose time is compared
     };
 
     // The next call, made at now.
     Call Next(Clock::time_point now);
 
-    // The seconds a measured call took, handed back as it ends at now.
-    void Measured(const Call& call, double seconds, Clock::time_point now);
+    // The seconds a call of a trial took, handed back as it ends at now;
+    // every call of a trial is handed back, in order.
+    void Took(const Call& call, double seconds, Clock::time_point now);
 
     // The kept choice, and until when it is kept.
     bool Split() const { return split_; }
@@ -53,6 +55,7 @@ public:
 private:
     int call_ = 0;              // calls of the trial made; TrialCalls once settled
     double seconds_[2] = {0, 0}; // measured on one thread, split
+    double spent_ = 0;           // by every call of the trial
     bool split_ = false;
     Clock::time_point until_{};
 };

@@ -259,9 +259,8 @@ void SplitRowsWith(std::int32_t n, std::int32_t minimum, void (*run)(void*, std:
         call = ChoiceOf(*c, run, n).Next(Clock::now());
     }
     const std::int32_t parts = call.split ? most : 1;
-    if (!call.measured) {
-        if (call.settled)
-            NoteThreadsUsed(parts);
+    if (call.settled) {
+        NoteThreadsUsed(parts);
         Split(n, parts, run, body);
         return;
     }
@@ -269,5 +268,5 @@ void SplitRowsWith(std::int32_t n, std::int32_t minimum, void (*run)(void*, std:
     Split(n, parts, run, body);
     const Clock::time_point end = Clock::now();
     std::lock_guard lock(c->mutex);
-    ChoiceOf(*c, run, n).Measured(call, std::chrono::duration<double>(end - start).count(), end);
+    ChoiceOf(*c, run, n).Took(call, std::chrono::duration<double>(end - start).count(), end);
 }

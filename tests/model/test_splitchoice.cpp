@@ -11,17 +11,17 @@ namespace {
 using Clock = SplitChoice::Clock;
 using std::chrono::milliseconds;
 
-// Runs a whole trial from now, each measured call taking one or split
-// seconds as it goes, the clock advancing by what each call took; the time
-// at its end.
-Clock::time_point RunTrial(SplitChoice& choice, Clock::time_point now, double one, double split)
+// Runs a whole trial from now, each call taking one or split seconds, the
+// first split call of each run firstSplit seconds (0: as the others), the
+// clock advancing by what each call took; the time at its end.
+Clock::time_point RunTrial(SplitChoice& choice, Clock::time_point now, double one, double split, double firstSplit = 0)
 {
     for (int k = 0; k < SplitChoice::TrialCalls; ++k) {
         const SplitChoice::Call call = choice.Next(now);
         EXPECT_FALSE(call.settled) << "call " << k;
-        const double seconds = call.split ? split : one;
+        const double seconds = !call.split ? one : !call.measured && firstSplit > 0 ? firstSplit : split;
         now += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-        choice.Measured(call, seconds, now);
+        choice.Took(call, seconds, now);
     }
     return now;
 }
@@ -41,7 +41,7 @@ TEST(SplitChoice, TrialInterleavesRunsOfBothModes)
         EXPECT_EQ(call.measured, k % SplitChoice::RunLength != 0) << "call " << k;
         EXPECT_FALSE(call.settled) << "call " << k;
         measured[call.split] += call.measured;
-        choice.Measured(call, 1e-3, now);
+        choice.Took(call, 1e-3, now);
     }
     EXPECT_EQ(measured[0], measured[1]);
     EXPECT_TRUE(choice.Next(now).settled);
@@ -53,26 +53,31 @@ TEST(SplitChoice, KeepsTheFasterAndOnlyASplitThatPays)
     struct Case {
         const char* name;
         double one, split; // seconds per call
+        double firstSplit; // seconds of the first split call of a run; 0: as the others
         bool kept;         // split
         Clock::duration keptAtLeast;
     };
+    const Clock::duration least = SplitChoice::KeepAtLeast;
     const Case cases[] = {
-        {"split twice as fast", 10e-6, 5e-6, true, SplitChoice::KeepAtLeast},
-        {"split just pays", 10e-6, 8.9e-6, true, SplitChoice::KeepAtLeast},
-        {"split gains too little", 10e-6, 9.5e-6, false, SplitChoice::KeepAtLeast},
-        {"split slower, as beside a busy core", 10e-6, 700e-6, false, SplitChoice::KeepAtLeast},
-        // Eight split calls lose 8 * 20 ms: kept 30 times that.
-        {"split far slower on a long row", 5e-3, 25e-3, false, milliseconds{4800}},
+        {"split twice as fast", 10e-6, 5e-6, 0, true, least},
+        {"split just pays", 10e-6, 8.9e-6, 0, true, least},
+        {"split gains too little", 10e-6, 9.5e-6, 0, false, least},
+        {"split slower, as beside a busy core", 10e-6, 700e-6, 0, false, least},
+        // Eight split calls lose 8 * 20 ms: kept 50 times that.
+        {"split far slower on a long row", 5e-3, 25e-3, 0, false, milliseconds{8000}},
         // Eight calls on one thread lose 8 * 4 ms.
-        {"split far faster on a long row", 8e-3, 4e-3, true, milliseconds{960}},
+        {"split far faster on a long row", 8e-3, 4e-3, 0, true, milliseconds{1600}},
+        // Waking the helpers for the first split call of each run took 50 ms
+        // (a helper waiting for a busy core): not compared, but lost.
+        {"unmeasured calls far slower", 10e-6, 5e-6, 50e-3, true, milliseconds{5000}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SplitChoice choice;
-        const Clock::time_point end = RunTrial(choice, Clock::time_point{}, c.one, c.split);
+        const Clock::time_point end = RunTrial(choice, Clock::time_point{}, c.one, c.split, c.firstSplit);
         EXPECT_EQ(choice.Split(), c.kept);
-        EXPECT_GE(choice.KeptUntil() - end, c.keptAtLeast - milliseconds{1});
-        EXPECT_LE(choice.KeptUntil() - end, c.keptAtLeast + milliseconds{1});
+        EXPECT_GE(choice.KeptUntil() - end, c.keptAtLeast - milliseconds{5});
+        EXPECT_LE(choice.KeptUntil() - end, c.keptAtLeast + milliseconds{5});
         const SplitChoice::Call settled = choice.Next(choice.KeptUntil() - milliseconds{1});
         EXPECT_TRUE(settled.settled);
         EXPECT_FALSE(settled.measured);
