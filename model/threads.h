@@ -30,8 +30,8 @@ bool ModelThreadsAutomatic();
 int EveryCore();
 
 // The most threads any split used since the last call (1 when none was split
-// or every call ran on one thread), measuring calls of the automatic choice
-// left out: what the row has been running on.
+// or every call ran on one thread), the calls of the automatic choice's
+// trials left out: what the row has been running on.
 int ThreadsUsedSinceAsked();
 
 // Runs body(begin, end) over the ranges of a fixed split of [0, n): at most
