@@ -43,15 +43,16 @@ void SummaryReporter::Finalize()
     if (repetitions > 1)
         out << "\nMedians of " << repetitions << " repetitions:";
     char line[220];
-    std::snprintf(line, sizeof line, "\n%-36s %12s %8s %8s %12s %10s %9s %9s %8s\n", "Case", "ns/pendulum", "x bound",
-                  "x step", "% of 100 ms", "% of tick", "x faster", "x threads", "x sleef");
+    std::snprintf(line, sizeof line, "\n%-36s %12s %8s %8s %12s %10s %9s %9s %8s %10s\n", "Case", "ns/pendulum",
+                  "x bound", "x step", "% of 100 ms", "% of tick", "x faster", "x threads", "x sleef", "x default");
     out << line;
     for (const Row& row : rows) {
         std::snprintf(line, sizeof line, "%-36s", row.name.c_str());
         out << line << Column(row.counters, "ns_per_pendulum", 13, 1) << Column(row.counters, "x_bound", 9, 3)
             << Column(row.counters, "x_step", 9, 3) << Column(row.counters, "pct_interval", 13, 1)
             << Column(row.counters, "pct_tick", 11, 3) << Column(row.counters, "x_faster", 10, 1)
-            << Column(row.counters, "x_threads", 10, 2) << Column(row.counters, "x_sleef", 9, 2) << '\n';
+            << Column(row.counters, "x_threads", 10, 2) << Column(row.counters, "x_sleef", 9, 2)
+            << Column(row.counters, "x_default", 11, 2) << '\n';
     }
     out << "\nns/pendulum: per pendulum and step (SineBound, StepRK, Tick, WindowTick), evaluation (Accel),\n"
            "             scan (FindFront), drawing (DrawChain) or analysis update (Analysis...).\n"
@@ -59,8 +60,10 @@ void SummaryReporter::Finalize()
            "% of 100 ms: one tick (Tick: its 300 steps; WindowTick: those and the redraw) or one redraw\n"
            "             (DrawChain), against the window's timer interval.\n"
            "% of tick: the analysis window's update after a tick (AnalysisPaint: and its repaint) against\n"
-           "             the tick's 300 steps.\n";
+           "             the tick's 300 steps.\n"
            "x faster: the extended engine's step / the double engine's (DoubleStep, one thread each).\n"
            "x threads: a step on one thread / the same step on two (ns/pendulum is on two).\n"
-           "x sleef: SLEEF's sines of a step / Highway's (ns/pendulum is Highway's).\n";
+           "x sleef: SLEEF's sines of a step / Highway's (ns/pendulum is Highway's).\n"
+           "x default: a whole soliton-run on one thread / the same run with the default thread count\n"
+           "             (medians of interleaved runs; above 1 the default is faster).\n";
 }

@@ -2,18 +2,13 @@
 // processes should share the work out with little lost to running them.
 
 #include "bench/lap_timer.h"
+#include "bench/run_program.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cerrno>
-#include <cstring>
+#include <cstdint>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -31,24 +26,7 @@ bool RunSweep(std::int64_t jobs)
     args.insert(args.begin(), SOLITON_RUN);
     args.push_back("--jobs");
     args.push_back(std::to_string(jobs));
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return false;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR)
-            return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return RunProgram(args);
 }
 
 // Each iteration times the sweep with one job and then with two, so that both

@@ -14,6 +14,7 @@
 #include "text/parameters.h"
 #include "presentation/presentationview.h"
 #include "ui/unit1.h"
+#include "model/threads.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -41,6 +42,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), Form(new TForm1)
     setCentralWidget(Form);
 
     Actions = BuildMenus(*this);
+    // The threads are the process's: a window starts with the entry checked.
+    SetModelThreads(0);
     FillPresetsMenu(*Actions.PresetsMenu, *Form);
     Status = new StatusFields(*statusBar(), *Form);
     Course = new CourseRecorder(*Form);
@@ -98,6 +101,9 @@ void MainWindow::ConnectCommands()
     connect(Form, &TForm1::AnimationSwitched, Actions.StepTick, [this](bool running) { Actions.StepTick->setEnabled(!running); });
     connect(Actions.PrecisionExtended, &QAction::triggered, this, [this] { ChoosePrecision(Precision::Extended); });
     connect(Actions.PrecisionDouble, &QAction::triggered, this, [this] { ChoosePrecision(Precision::Double); });
+    connect(Actions.ThreadsAutomatic, &QAction::triggered, this, [] { SetModelThreads(0); });
+    connect(Actions.ThreadsOne, &QAction::triggered, this, [] { SetModelThreads(1); });
+    connect(Actions.ThreadsEveryCore, &QAction::triggered, this, [] { SetModelThreads(EveryCore()); });
 
     connect(Actions.KeyboardShortcuts, &QAction::triggered, this, [this] {
         QList<QAction*> all;

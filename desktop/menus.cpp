@@ -141,6 +141,21 @@ MenuActions BuildMenus(QMainWindow& window)
         precisions->addAction(action);
     }
     actions.PrecisionExtended->setChecked(true);
+    actions.ThreadsMenu = AddSubmenu(actions.SimulationMenu, "ThreadsMenu", QObject::tr("&Threads"));
+    auto* threads = new QActionGroup(actions.ThreadsMenu);
+    actions.ThreadsAutomatic = AddAction(actions.ThreadsMenu, "ThreadsAutomatic", QObject::tr("&Automatic"));
+    actions.ThreadsAutomatic->setStatusTip(
+        QObject::tr("Split each step over every core only where that is measured to be faster than one thread"));
+    actions.ThreadsOne = AddAction(actions.ThreadsMenu, "ThreadsOne", QObject::tr("&One"));
+    actions.ThreadsOne->setStatusTip(QObject::tr("Run each step on one thread, leaving the other cores free"));
+    actions.ThreadsEveryCore = AddAction(actions.ThreadsMenu, "ThreadsEveryCore", QObject::tr("&Every core"));
+    actions.ThreadsEveryCore->setStatusTip(
+        QObject::tr("Split each step of a long row over every core, even where that is slower"));
+    for (QAction* action : {actions.ThreadsAutomatic, actions.ThreadsOne, actions.ThreadsEveryCore}) {
+        action->setCheckable(true);
+        threads->addAction(action);
+    }
+    actions.ThreadsAutomatic->setChecked(true);
 
     actions.HelpMenu = AddMenu(bar, "HelpMenu", QObject::tr("&Help"));
     actions.KeyboardShortcuts = AddAction(actions.HelpMenu, "KeyboardShortcuts", QObject::tr("&Keyboard shortcuts"),

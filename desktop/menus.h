@@ -35,6 +35,12 @@ struct MenuActions {
     // first; the choice applies to the rows the next Resets build.
     QAction* PrecisionExtended;
     QAction* PrecisionDouble;
+    // Simulation > Threads: checkable and exclusive, Automatic checked at
+    // first; the choice is the machine's, not the experiment's, so it takes
+    // effect at once and no setup records it.
+    QAction* ThreadsAutomatic; // every core where that is faster, else one
+    QAction* ThreadsOne;
+    QAction* ThreadsEveryCore;
     // Simulation > Speed: checkable and exclusive, one per speed of
     // AnimationSpeeds in its order, named Speed0 to Speed4; 0.3 x checked at
     // first.
@@ -54,6 +60,7 @@ struct MenuActions {
     QMenu* SimulationMenu;
     QMenu* PresetsMenu; // Simulation > Presets, filled with the named setups
     QMenu* PrecisionMenu;
+    QMenu* ThreadsMenu;
     QMenu* SpeedMenu;
     QMenu* HelpMenu;
 };

@@ -1,5 +1,6 @@
 #include "desktop/statusfields.h"
 
+#include "model/threads.h"
 #include "ui/unit1.h"
 
 #include <QLabel>
@@ -13,6 +14,7 @@ StatusFields::StatusFields(QStatusBar& bar, TForm1& form) : QObject(&bar), bar(b
     Speed = AddField("SpeedField", QString());
     Rate = AddField("RateField", QString());
     Arithmetic = AddField("PrecisionField", QString());
+    Threads = AddField("ThreadsField", QString());
     ShowState();
     ShowArithmetic();
     ShowSpeed();
@@ -20,10 +22,13 @@ StatusFields::StatusFields(QStatusBar& bar, TForm1& form) : QObject(&bar), bar(b
         moved = false;
         ShowState();
         ShowArithmetic();
+        ThreadsUsedSinceAsked();
+        Threads->clear();
     });
     connect(&form, &TForm1::ChainAdvanced, this, [this] {
         moved = true;
         ShowState();
+        ShowThreads();
     });
     connect(&form, &TForm1::ChainEdited, this, [this] {
         moved = true;
@@ -53,6 +58,15 @@ void StatusFields::ShowState()
 void StatusFields::ShowArithmetic()
 {
     Arithmetic->setText(form.Chain().Kind() == Precision::Double ? tr("Double") : tr("Extended"));
+}
+
+void StatusFields::ShowThreads()
+{
+    const int threads = ThreadsUsedSinceAsked();
+    if (threads > 1)
+        Threads->setText(tr("%1 threads").arg(threads));
+    else
+        Threads->clear();
 }
 
 void StatusFields::ShowRate(double simulatedSecondsPerSecond)

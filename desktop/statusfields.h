@@ -7,8 +7,8 @@ class QStatusBar;
 class TForm1;
 
 // The fields of the main window's status bar, each a permanent label with an
-// objectName: the state of the simulation, the speed chosen, the rate and the
-// engine; AddField
+// objectName: the state of the simulation, the speed chosen, the rate, the
+// engine and the threads; AddField
 // gives later fields their place after them.
 class StatusFields : public QObject {
     Q_OBJECT
@@ -44,11 +44,16 @@ public:
     // chosen in the menu shows here once a Reset has built the row in it.
     QLabel* Arithmetic;
 
+    // The threads the row ran on in its last tick or Step, e.g. "2 threads",
+    // when more than one; empty when one, and after a Reset.
+    QLabel* Threads;
+
 private:
     void ShowState();
     void ShowArithmetic();
     void ShowRate(double simulatedSecondsPerSecond);
     void ShowSpeed();
+    void ShowThreads();
 
     QStatusBar& bar;
     TForm1& form;

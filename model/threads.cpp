@@ -1,5 +1,7 @@
 #include "model/threads.h"
 
+#include "model/splitchoice.h"
+
 #include <pthread.h>
 #include <sched.h>
 
@@ -8,9 +10,11 @@
 #include <chrono>
 #include <cfenv>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -97,13 +101,6 @@ void Helper(Pool* p, std::int32_t part)
     }
 }
 
-// A child of fork has only the thread that forked: it starts with a pool of
-// its own and no helpers.
-void ForgetPoolInChild()
-{
-    pool = new Pool;
-}
-
 // Asked of the system once: a split of a short row must cost nothing.
 int CoresAvailable()
 {
@@ -116,24 +113,59 @@ int CoresAvailable()
     return cores;
 }
 
+// The automatic choice, one for each pass: a body's type and the length
+// of the row it runs over.
+struct Pass {
+    void (*run)(void*, std::int32_t, std::int32_t);
+    std::int32_t n;
+    SplitChoice choice;
+};
 
-} // namespace
+// Passes remembered; more are forgotten together, as a new row's would be.
+constexpr std::size_t MostPasses = 64;
 
-void SetModelThreads(int threads)
+struct Choices {
+    std::mutex mutex;
+    std::vector<Pass> passes;
+};
+
+// Replaced, like the pool, in a child of fork, which measures afresh.
+Choices* choices = new Choices;
+
+// The most threads the splits outside trials used since
+// ThreadsUsedSinceAsked last read it.
+std::atomic<int> threadsUsed{0};
+
+void NoteThreadsUsed(int parts)
 {
-    threadsChosen = std::max(threads, 0);
+    int seen = threadsUsed.load(std::memory_order_relaxed);
+    while (seen < parts && !threadsUsed.compare_exchange_weak(seen, parts, std::memory_order_relaxed)) {
+    }
 }
 
-int ModelThreads()
+SplitChoice& ChoiceOf(Choices& c, void (*run)(void*, std::int32_t, std::int32_t), std::int32_t n)
 {
-    const int chosen = threadsChosen;
-    return chosen > 0 ? chosen : CoresAvailable();
+    for (Pass& pass : c.passes)
+        if (pass.run == run && pass.n == n)
+            return pass.choice;
+    if (c.passes.size() == MostPasses)
+        c.passes.clear();
+    return c.passes.emplace_back(Pass{run, n, {}}).choice;
 }
 
-void SplitRowsWith(std::int32_t n, std::int32_t minimum, void (*run)(void*, std::int32_t, std::int32_t), void* body)
+// A child of fork has only the thread that forked: it starts with a pool of
+// its own and no helpers, and measures its own passes.
+void ForgetPoolInChild()
 {
-    const std::int32_t least = std::max(minimum, 1);
-    const std::int32_t parts = n < 2 * least ? 1 : std::clamp<std::int32_t>(n / least, 1, ModelThreads());
+    pool = new Pool;
+    choices = new Choices;
+}
+
+// Runs [0, n) in parts: the first on the calling thread, the others handed
+// to the helpers, whom it then waits for. One part runs on the calling thread
+// alone.
+void Split(std::int32_t n, std::int32_t parts, void (*run)(void*, std::int32_t, std::int32_t), void* body)
+{
     if (parts == 1) {
         run(body, 0, n);
         return;
@@ -172,4 +204,69 @@ void SplitRowsWith(std::int32_t n, std::int32_t minimum, void (*run)(void*, std:
     }
     if (const int raised = p->raised.load(std::memory_order_relaxed); raised != 0)
         std::feraiseexcept(raised);
+}
+
+} // namespace
+
+void SetModelThreads(int threads)
+{
+    Choices* const c = choices;
+    std::lock_guard lock(c->mutex);
+    threadsChosen = std::max(threads, 0);
+    c->passes.clear();
+}
+
+int ModelThreads()
+{
+    const int chosen = threadsChosen;
+    return chosen > 0 ? chosen : CoresAvailable();
+}
+
+bool ModelThreadsAutomatic()
+{
+    return threadsChosen == 0;
+}
+
+int EveryCore()
+{
+    return CoresAvailable();
+}
+
+int ThreadsUsedSinceAsked()
+{
+    return std::max(threadsUsed.exchange(0, std::memory_order_relaxed), 1);
+}
+
+void SplitRowsWith(std::int32_t n, std::int32_t minimum, void (*run)(void*, std::int32_t, std::int32_t), void* body)
+{
+    const std::int32_t least = std::max(minimum, 1);
+    const std::int32_t most = n < 2 * least ? 1 : std::clamp<std::int32_t>(n / least, 1, ModelThreads());
+    if (most == 1) {
+        run(body, 0, n);
+        return;
+    }
+    if (!ModelThreadsAutomatic()) {
+        NoteThreadsUsed(most);
+        Split(n, most, run, body);
+        return;
+    }
+
+    using Clock = SplitChoice::Clock;
+    Choices* const c = choices;
+    SplitChoice::Call call;
+    {
+        std::lock_guard lock(c->mutex);
+        call = ChoiceOf(*c, run, n).Next(Clock::now());
+    }
+    const std::int32_t parts = call.split ? most : 1;
+    if (call.settled) {
+        NoteThreadsUsed(parts);
+        Split(n, parts, run, body);
+        return;
+    }
+    const Clock::time_point start = Clock::now();
+    Split(n, parts, run, body);
+    const Clock::time_point end = Clock::now();
+    std::lock_guard lock(c->mutex);
+    ChoiceOf(*c, run, n).Took(call, std::chrono::duration<double>(end - start).count(), end);
 }

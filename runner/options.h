@@ -35,7 +35,7 @@ struct RunOptions {
     std::string MapFile;             // write the space-time map of the rows there as PNG; empty for none
     PlayOptions Play;                // kinks placed before the first step, times to drive again
     Precision Arithmetic = Precision::Extended; // the engine that advances the chain
-    int Threads = 0;                 // threads a step is split over; 0: every core
+    int Threads = 0;                 // threads a step is split over; 0: the automatic choice
 };
 
 // The most rows a run with --map may write: its map is held in memory, one

@@ -12,7 +12,7 @@
 
 // A test run against each engine in turn: GetParam() is its precision. The
 // process's extended chain is as fresh as at program start, and the thread
-// count its default, every core.
+// count its default, the automatic choice.
 class EngineTest : public FreshModel, public ::testing::WithParamInterface<Precision> {
 protected:
     void SetUp() override

@@ -4,6 +4,7 @@
 #include "tests/model/engine_fixture.h"
 
 #include "model/fpfault.h"
+#include "model/splitchoice.h"
 
 #include <cmath>
 #include <limits>
@@ -46,7 +47,8 @@ protected:
     {
         SetModelThreads(threads);
         BuildLongRow();
-        for (int i = 0; i < 3; ++i)
+        // Enough steps for the automatic choice's trial to split some.
+        for (int i = 0; i < 2 * SplitChoice::RunLength; ++i)
             engine->Step();
         engine->FindFront();
         return {RowState(*engine), engine->KineticEnergy(), engine->PotentialEnergy(), engine->SpringEnergy()};
@@ -55,20 +57,26 @@ protected:
 
 } // namespace
 
-TEST_P(SplitStep, DefaultIsEveryCore)
+TEST_P(SplitStep, DefaultIsTheAutomaticChoiceOverEveryCore)
 {
-    EXPECT_EQ(ModelThreads(), static_cast<int>(std::thread::hardware_concurrency()));
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    EXPECT_TRUE(ModelThreadsAutomatic());
+    EXPECT_EQ(ModelThreads(), cores);
+    EXPECT_EQ(EveryCore(), cores);
     SetModelThreads(3);
+    EXPECT_FALSE(ModelThreadsAutomatic());
     EXPECT_EQ(ModelThreads(), 3);
     SetModelThreads(-2);
-    EXPECT_EQ(ModelThreads(), static_cast<int>(std::thread::hardware_concurrency()));
+    EXPECT_TRUE(ModelThreadsAutomatic());
+    EXPECT_EQ(ModelThreads(), cores);
 }
 
 TEST_P(SplitStep, ThreadCountNeverChangesAResult)
 {
     const Outcome one = RunWith(1);
     EXPECT_FALSE(one.state.driving);
-    for (int threads : {2, 3}) {
+    // 0: the automatic choice, whose trials mix split and unsplit calls.
+    for (int threads : {0, 2, 3}) {
         const Outcome many = RunWith(threads);
         EXPECT_TRUE(many.state == one.state) << threads << " threads";
         EXPECT_EQ(many.kinetic, one.kinetic) << threads << " threads";

@@ -13,8 +13,9 @@ namespace {
 
 // A row long enough for both engines to split each step across two threads,
 // released in its first step (max-angle mode) and with friction, so that the
-// drive's end and the friction terms are split too.
-const std::vector<std::string> LongRow = {"--steps", "4",        "--pendulums",     "20000", "--max-angle-mode",
+// drive's end and the friction terms are split too; enough steps for the
+// default's first trial to run some of them split and some not.
+const std::vector<std::string> LongRow = {"--steps", "8",        "--pendulums",     "20000", "--max-angle-mode",
                                           "--max-angle", "0.00015", "--friction", "0.1",  "--exact",
                                           "--state"};
 
@@ -27,15 +28,18 @@ std::vector<std::string> With(std::vector<std::string> args, std::initializer_li
 class ThreadCount : public testing::TestWithParam<const char*> {};
 
 // The output, every angle and velocity in hexadecimal, is the same text
-// whatever the number of threads.
+// whatever the number of threads, and with the default's automatic choice.
 TEST_P(ThreadCount, NeverChangesAResult)
 {
     const Finished one = RunSoliton(With(LongRow, {"--precision", GetParam(), "--threads", "1"}));
     const Finished two = RunSoliton(With(LongRow, {"--precision", GetParam(), "--threads", "2"}));
+    const Finished automatic = RunSoliton(With(LongRow, {"--precision", GetParam()}));
     ASSERT_EQ(one.Status, 0) << one.Err;
     ASSERT_EQ(two.Status, 0) << two.Err;
-    EXPECT_EQ(ReadCsv(one.Out).Rows.size(), 5u);
-    EXPECT_TRUE(one.Out == two.Out) << "the outputs differ";
+    ASSERT_EQ(automatic.Status, 0) << automatic.Err;
+    EXPECT_EQ(ReadCsv(one.Out).Rows.size(), 9u);
+    EXPECT_TRUE(one.Out == two.Out) << "the outputs with 1 and 2 threads differ";
+    EXPECT_TRUE(one.Out == automatic.Out) << "the outputs with 1 thread and by default differ";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ThreadCount, testing::Values("extended", "double"),
