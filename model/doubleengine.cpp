@@ -39,6 +39,7 @@ std::size_t Index(std::int32_t i, std::int32_t n)
 
 void DoubleEngine::Init(const ChainParams& params)
 {
+    CheckScheme(scheme_, params);
     CheckPendulumCount(params.Count, BytesPerPendulum, " in double precision, a seventh of what extended precision needs");
     const DoubleParams d = ToDoubleParams(params);
 
@@ -75,12 +76,55 @@ void DoubleEngine::Init(const ChainParams& params)
     row_.Omega.swap(omega);
     params_ = params;
     front_ = 0;
+    clock_ = {0, 0, d.AngularVelocity};
+    stepper_.Forget();
+}
+
+void DoubleEngine::SetScheme(const Scheme& scheme)
+{
+    CheckScheme(scheme, params_);
+    if (row_.N >= 2 && row_.Driving && scheme.DriveMode == Drive::Exact && scheme_.DriveMode != Drive::Exact)
+        clock_ = {row_.Phi[0], row_.Time, ToDoubleParams(params_).AngularVelocity};
+    scheme_ = scheme;
+    stepper_.Forget();
+}
+
+void DoubleEngine::StepScheme()
+{
+    ClearFloatingPointFaults();
+    const double reciprocalInertia = 1.0 / row_.Inertia;
+    CheckFloatingPointFaultsAfter(reciprocalInertia);
+    // As in Step: a fault of the friction factors counts only if some
+    // pendulum turns in some evaluation.
+    const double friction[2] = {((-1.0 * reciprocalInertia) * row_.Mu) * row_.InnerRadius,
+                                ((1.0 * reciprocalInertia) * row_.Mu) * row_.InnerRadius};
+    Settle(friction);
+    const int frictionFaults = std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
+    const AccelFactors factors{reciprocalInertia,
+                               (-row_.Mass * row_.G) * row_.CMPos,
+                               (row_.SpringK * row_.ArmLength) * row_.ArmLength,
+                               row_.SpringK * row_.ArmLength,
+                               row_.Mass * row_.G,
+                               friction[0],
+                               friction[1]};
+    const SchemeRow<double> row{row_.Phi, row_.Omega, row_.Time, row_.Driving, row_.Dt, row_.UseMaxAngle, row_.MaxAngle};
+    stepper_.Step(scheme_, row, clock_, [&](const double* p, const double* v, double* a) {
+        ClearFloatingPointFaults();
+        const bool turning = RowAccelerations(row_, factors, p, v, a, frictionFaults != 0);
+        if (frictionFaults != 0 && turning)
+            std::feraiseexcept(frictionFaults);
+        CheckFloatingPointFaults();
+    });
 }
 
 void DoubleEngine::Step()
 {
     if (row_.N < 2)
         throw std::logic_error("There is no chain to step: build one with at least 2 pendulums first");
+    if (!(scheme_ == Scheme{})) {
+        StepScheme();
+        return;
+    }
 
     ClearFloatingPointFaults();
     const double reciprocalInertia = 1.0 / row_.Inertia;
@@ -223,6 +267,8 @@ void DoubleEngine::SetPendulum(std::int32_t i, long double angle, long double an
     const double omega = ToDoubleValue(angularVelocity, "angular velocity", " rad/s");
     row_.Phi[k] = phi;
     row_.Omega[k] = omega;
+    if (k == 0 && row_.Driving)
+        clock_ = {phi, row_.Time, ToDoubleParams(params_).AngularVelocity};
 }
 
 void DoubleEngine::DriveAgain()
@@ -236,6 +282,7 @@ void DoubleEngine::DriveAgain()
     row_.Phi[0] = std::remainder(row_.Phi[0], static_cast<double>(TwoPi));
     row_.Omega[0] = ToDoubleParams(params_).AngularVelocity;
     row_.Driving = true;
+    clock_ = {row_.Phi[0], row_.Time, row_.Omega[0]};
 }
 
 long double DoubleEngine::KineticEnergy() const

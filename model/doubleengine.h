@@ -2,6 +2,7 @@
 
 #include "model/doubleparams.h"
 #include "model/engine.h"
+#include "model/schemestep.h"
 
 #include <array>
 #include <vector>
@@ -15,6 +16,8 @@ class DoubleEngine final : public Engine {
 public:
     Precision Kind() const override { return Precision::Double; }
     void Init(const ChainParams& params) override;
+    void SetScheme(const Scheme& scheme) override;
+    const Scheme& CurrentScheme() const override { return scheme_; }
     const ChainParams& Params() const override { return params_; }
     std::int32_t Count() const override { return row_.N; }
     void Step() override;
@@ -31,6 +34,8 @@ public:
     long double SpringEnergy() const override;
 
 private:
+    // A step of any scheme but classic with the held drive.
+    void StepScheme();
     std::int32_t HighestCrest() const;
     std::int32_t HighestLifted() const;
 
@@ -44,4 +49,7 @@ private:
     // they carry over from the last released step, across Init too.
     std::array<double, 3> stageVelocities_{};
     std::int32_t front_ = 0;
+    Scheme scheme_;
+    DriveClock clock_;
+    SchemeStepper<double> stepper_;
 };

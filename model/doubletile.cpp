@@ -1,6 +1,9 @@
 #include "model/doubletile.h"
 
+#include "model/threads.h"
+
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -128,4 +131,25 @@ void StepTile(const TileStep& step, std::int32_t begin, std::int32_t end, TileRe
     if (begin == 0)
         for (std::size_t k = 0; k < 4; ++k)
             result.FirstAccelerations[k] = s.Acc[k][0];
+}
+
+bool RowAccelerations(const DoubleRow& row, const AccelFactors& factors, const double* P, const double* V, double* A,
+                      bool watchTurning)
+{
+    // Tiles per thread, at least: an evaluation costs a quarter of a step.
+    constexpr std::int32_t MinimumTilesPerThread = 16;
+    const std::int32_t n = row.N;
+    const std::int32_t tiles = (n + StepTileSize - 1) / StepTileSize;
+    std::atomic<bool> turning{false};
+    SplitRows(tiles, MinimumTilesPerThread, [&](std::int32_t begin, std::int32_t end) {
+        double bands[StepTileSize + 1];
+        for (std::int32_t t = begin; t < end; ++t) {
+            const std::int32_t l = t * StepTileSize;
+            const std::int32_t r = std::min(n, l + StepTileSize);
+            Evaluate(factors, n, 0, P, V, A, l, r, bands);
+            if (watchTurning && AnyTurning(V, l, r))
+                turning.store(true, std::memory_order_relaxed);
+        }
+    });
+    return turning.load(std::memory_order_relaxed);
 }

@@ -55,3 +55,11 @@ struct TileResult {
 // Steps pendulums [begin, end) of step.Row, at most StepTileSize of them.
 // Raises the floating-point flags its arithmetic raises; throws nothing.
 void StepTile(const TileStep& step, std::int32_t begin, std::int32_t end, TileResult& result);
+
+// The accelerations A of the whole row at angles P and velocities V (each
+// of row.N elements), as one evaluation of a step forms them, tile by tile
+// over the threads. Raises the floating-point flags its arithmetic raises;
+// returns whether some pendulum turns (a velocity that is not zero) when
+// watchTurning, else false.
+bool RowAccelerations(const DoubleRow& row, const AccelFactors& factors, const double* P, const double* V, double* A,
+                      bool watchTurning);
