@@ -2,6 +2,7 @@
 #include "bench/draw_cases.h"
 #include "bench/engine_cases.h"
 #include "bench/model_cases.h"
+#include "bench/scheme_cases.h"
 #include "bench/benchsummary.h"
 
 #include <benchmark/benchmark.h>
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
         return 1;
     RegisterModelCases();
     RegisterEngineCases();
+    RegisterSchemeCases();
     const DrawingWindow window(argc, argv);
     RegisterAnalysisCases();
     SummaryReporter reporter;
