@@ -184,3 +184,25 @@ DiscreteKinkFigures DiscreteKinkOf(const ChainParams& params)
     f.WidthSpacings = static_cast<double>(width / params.Spacing);
     return f;
 }
+
+std::vector<FigureLine> DiscreteKinkLines(const DiscreteKinkFigures& f, const ChainFigures& continuum)
+{
+    return {
+        {"E_s", "Discrete kink energy E_s", f.Energy, "J",
+         "the row's own static kink between two pendulums: bands and gravity at a stationary point"},
+        {"E_s_over_E0", "Discrete over continuum E_s/E0", f.Energy / continuum.KinkEnergy, "1",
+         "E_s / E0, E0 the continuum's kink energy"},
+        {"w", "Discrete kink width w", f.Width, "m",
+         "fit of the row's own static kink to 4 atan(exp(-x / w))"},
+        {"w_spacings", "Discrete kink width w/a", f.WidthSpacings, "spacings", "w / a"},
+        {"pn_barrier", "Peierls\u2013Nabarro barrier", f.Barrier, "J",
+         "the row's own kink centred on a pendulum less the one between two"},
+    };
+}
+
+double MovingDiscreteKinkEnergy(const DiscreteKinkFigures& figures, const ChainFigures& continuum, double speed)
+{
+    ChainFigures own = continuum;
+    own.KinkEnergy = figures.Energy;
+    return MovingKinkEnergy(own, speed);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/theory.h"
 #include "model/chain.h"
 
 #include <cstdint>
@@ -54,3 +55,14 @@ struct DiscreteKinkFigures {
 // Both kinks of the row params builds and the figures drawn from them; throws
 // what FindStaticKink throws.
 DiscreteKinkFigures DiscreteKinkOf(const ChainParams& params);
+
+// The figures as they are listed beside the continuum's (FigureLines), in a
+// fixed order: E_s, E_s_over_E0, w, w_spacings, pn_barrier; each label and
+// formula says it is the row's own kink, not the continuum's. continuum
+// supplies E0.
+std::vector<FigureLine> DiscreteKinkLines(const DiscreteKinkFigures& figures, const ChainFigures& continuum);
+
+// The energy a free kink of the row moving at speed carries,
+// E_s / sqrt(1 - v^2 / c0^2), in J: MovingKinkEnergy with the row's own rest
+// energy; NaN where MovingKinkEnergy is.
+double MovingDiscreteKinkEnergy(const DiscreteKinkFigures& figures, const ChainFigures& continuum, double speed);

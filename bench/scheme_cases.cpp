@@ -41,9 +41,9 @@ int Evaluations(Integrator method)
 // The default chain of n pendulums without friction (which the symplectic
 // scheme refuses and which costs next to nothing), released in its first
 // step and then given the angles and velocities of start.
-class SchemeRow {
+class SchemeStart {
 public:
-    SchemeRow(Precision precision, Integrator method, StartState start, std::int32_t n)
+    SchemeStart(Precision precision, Integrator method, StartState start, std::int32_t n)
         : snapshot_(StartOf(start, n)), engine_(MakeEngine(precision))
     {
         ChainParams p = DefaultChainParams();
@@ -77,7 +77,7 @@ template <Precision Kind, Integrator Method>
 void SchemeStepCase(benchmark::State& state, StartState start, std::int32_t n)
 {
     const ThreadsFor one(1);
-    SchemeRow row(Kind, Method, start, n);
+    SchemeStart row(Kind, Method, start, n);
     const std::vector<long double> step = StepSineArguments(StartOf(start, n));
     const std::size_t perEvaluation = 2 * static_cast<std::size_t>(n) - 1;
     std::vector<long double> arguments;

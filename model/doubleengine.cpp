@@ -121,7 +121,7 @@ void DoubleEngine::Step()
 {
     if (row_.N < 2)
         throw std::logic_error("There is no chain to step: build one with at least 2 pendulums first");
-    if (!(scheme_ == Scheme{})) {
+    if (scheme_ != Scheme{}) {
         StepScheme();
         return;
     }

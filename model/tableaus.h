@@ -68,8 +68,9 @@ inline constexpr Composition<4> ForestRuth{
 
 // Blanes and Moan's optimised six-stage fourth-order method for
 // phi'' = f(phi) (SRKN_6^b, 2002): seven kicks, the last shared with the next
-// step's first, so six force evaluations per step, with an error constant
-// about a thousand times below Forest and Ruth's.
+// step's first, so six force evaluations per step. On a moving kink its
+// error is some 4500 times below Forest and Ruth's at equal step, and 280
+// times below at equal cost.
 inline constexpr long double BlanesMoanB1 = 0.0829844064174052L;
 inline constexpr long double BlanesMoanA1 = 0.245298957184271L;
 inline constexpr long double BlanesMoanB2 = 0.396309801498368L;

@@ -175,3 +175,26 @@ TEST(DiscreteKink, RefusesParametersWithoutAKink)
     p.Mass = std::nan("");
     EXPECT_THROW(DiscreteKinkOf(p), std::invalid_argument);
 }
+
+// The figures as listed beside the continuum's, and a moving kink's energy
+// from the row's own rest energy: below the continuum's at every speed, and
+// none at c0.
+TEST(DiscreteKink, ListedFiguresAndMovingEnergy)
+{
+    const ChainParams p = Row();
+    const ChainFigures continuum = CharacteristicFigures(p);
+    const DiscreteKinkFigures discrete = DiscreteKinkOf(p);
+    const std::vector<FigureLine> lines = DiscreteKinkLines(discrete, continuum);
+    std::vector<std::string> names;
+    for (const FigureLine& line : lines)
+        names.push_back(line.Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"E_s", "E_s_over_E0", "w", "w_spacings", "pn_barrier"}));
+    EXPECT_EQ(lines[0].Value, discrete.Energy);
+    EXPECT_NEAR(lines[1].Value, 0.98692, 1e-4);
+    EXPECT_EQ(lines[4].Value, discrete.Barrier);
+
+    const double speed = 0.6 * continuum.WaveSpeed;
+    EXPECT_NEAR(MovingDiscreteKinkEnergy(discrete, continuum, speed), discrete.Energy / 0.8, 1e-12);
+    EXPECT_LT(MovingDiscreteKinkEnergy(discrete, continuum, speed), MovingKinkEnergy(continuum, speed));
+    EXPECT_TRUE(std::isnan(MovingDiscreteKinkEnergy(discrete, continuum, continuum.WaveSpeed)));
+}
