@@ -166,13 +166,14 @@ void CostPerSecondCase(benchmark::State& state, StartState, std::int32_t)
 
 void RegisterSchemeCases()
 {
+    const StartState general = StartState::GeneralAngles;
     for (std::int32_t n : {22, 1000, 100000}) {
-        Register("Rkn4Extended", SchemeStepCase<Precision::Extended, Integrator::Rkn4>, StartState::AfterDrive, n);
-        Register("SymplecticExtended", SchemeStepCase<Precision::Extended, Integrator::Symplectic>,
-                 StartState::AfterDrive, n);
-        Register("Rkn4Double", SchemeStepCase<Precision::Double, Integrator::Rkn4>, StartState::AfterDrive, n);
-        Register("SymplecticDouble", SchemeStepCase<Precision::Double, Integrator::Symplectic>, StartState::AfterDrive,
-                 n);
+        Register("Rkn4Extended", SchemeStepCase<Precision::Extended, Integrator::Rkn4>, general, n);
+        Register("SymplecticExtended", SchemeStepCase<Precision::Extended, Integrator::Symplectic>, general, n);
+    }
+    for (std::int32_t n : {22, 10000, 100000}) {
+        Register("Rkn4Double", SchemeStepCase<Precision::Double, Integrator::Rkn4>, general, n);
+        Register("SymplecticDouble", SchemeStepCase<Precision::Double, Integrator::Symplectic>, general, n);
     }
     Register("CostPerSecondClassic", CostPerSecondCase<Precision::Extended, Integrator::Classic>,
              StartState::AfterDrive, 22);

@@ -34,7 +34,8 @@ public:
     long double SpringEnergy() const override;
 
 private:
-    // A step of any scheme but classic with the held drive.
+    // A step of the symplectic scheme, evaluation by evaluation over the
+    // whole row.
     void StepScheme();
     std::int32_t HighestCrest() const;
     std::int32_t HighestLifted() const;
@@ -44,7 +45,7 @@ private:
     // The new row a step forms, swapped with the row when the step succeeds.
     std::vector<double> newPhi_, newOmega_;
     // The first pendulum's velocities in the first three stages of the last
-    // step that formed them. Like the extended engine's stages, they are never
+    // step of the reference scheme that formed them. Like the extended engine's stages, they are never
     // cleared: a driven step leaves them alone and uses them as they are, so
     // they carry over from the last released step, across Init too.
     std::array<double, 3> stageVelocities_{};

@@ -269,16 +269,16 @@ TEST_F(SchemeTest, DriveEndsWhereItsKindSays)
         long double from;  // s: the drive ends in [from, to]
         long double to;
     };
-    const auto exactly = [](long double omega, long double dt) { return 2 * std::numbers::pi_v<long double> / omega; };
+    const auto exactly = [](long double omega) { return 2 * std::numbers::pi_v<long double> / omega; };
     std::vector<Case> cases;
     for (long double omega : {1.0L, 2.0L, 5.0L})
         for (long double dt : {1e-4L, 4e-4L})
             for (Scheme scheme : {Rkn4Exact, SymplecticExact, Scheme{Integrator::Classic, Drive::Exact}}) {
-                const long double end = exactly(omega, dt);
+                const long double end = exactly(omega);
                 cases.push_back({Precision::Double, scheme, omega, dt, end, end + dt});
             }
-    cases.push_back({Precision::Extended, Rkn4Exact, 1, 1e-4L, exactly(1, 1e-4L), exactly(1, 1e-4L) + 1e-4L});
-    cases.push_back({Precision::Extended, SymplecticExact, 5, 4e-4L, exactly(5, 4e-4L), exactly(5, 4e-4L) + 4e-4L});
+    cases.push_back({Precision::Extended, Rkn4Exact, 1, 1e-4L, exactly(1), exactly(1) + 1e-4L});
+    cases.push_back({Precision::Extended, SymplecticExact, 5, 4e-4L, exactly(5), exactly(5) + 4e-4L});
     cases.push_back({Precision::Extended, Scheme{}, 1, 1e-4L, 6.5305L, 6.5315L});
     cases.push_back({Precision::Double, Scheme{Integrator::Rkn4, Drive::Held}, 1, 1e-4L, 6.5305L, 6.5315L});
 
@@ -336,7 +336,10 @@ TEST_F(SchemeTest, ExactDriveHoldsStartsAgainAndStops)
             e->Step();
         for (int i = 0; i < 1000; ++i)
             e->Step();
-        const long double turned = std::remainder(e->Angle(0), TwoPi);
+        // Started again half a radian up, where a limit of 2 pi on the angle
+        // itself would end the drive half a radian early.
+        const long double turned = 0.5L;
+        e->SetPendulum(0, turned + 2 * TwoPi, 0);
         const long double again = e->Time();
         e->DriveAgain();
         while (e->Driving())
