@@ -3,6 +3,7 @@
 #include "bench/engine_cases.h"
 #include "bench/model_cases.h"
 #include "bench/video_cases.h"
+#include "bench/scheme_cases.h"
 #include "bench/benchsummary.h"
 
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
         return 1;
     RegisterModelCases();
     RegisterEngineCases();
+    RegisterSchemeCases();
     const DrawingWindow window(argc, argv);
     RegisterAnalysisCases();
     RegisterVideoCases();

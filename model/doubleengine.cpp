@@ -39,6 +39,7 @@ std::size_t Index(std::int32_t i, std::int32_t n)
 
 void DoubleEngine::Init(const ChainParams& params)
 {
+    CheckScheme(scheme_, params);
     CheckPendulumCount(params.Count, BytesPerPendulum, " in double precision, a seventh of what extended precision needs");
     const DoubleParams d = ToDoubleParams(params);
 
@@ -75,12 +76,56 @@ void DoubleEngine::Init(const ChainParams& params)
     row_.Omega.swap(omega);
     params_ = params;
     front_ = 0;
+    clock_ = {0, 0, d.AngularVelocity};
+    stepper_.Forget();
+}
+
+void DoubleEngine::SetScheme(const Scheme& scheme)
+{
+    CheckScheme(scheme, params_);
+    if (row_.N >= 2 && row_.Driving && scheme.DriveMode == Drive::Exact && scheme_.DriveMode != Drive::Exact)
+        clock_ = {row_.Phi[0], row_.Time, ToDoubleParams(params_).AngularVelocity};
+    scheme_ = scheme;
+    stepper_.Forget();
+}
+
+void DoubleEngine::StepScheme()
+{
+    ClearFloatingPointFaults();
+    const double reciprocalInertia = 1.0 / row_.Inertia;
+    CheckFloatingPointFaultsAfter(reciprocalInertia);
+    // As in Step: a fault of the friction factors counts only if some
+    // pendulum turns in some evaluation.
+    const double friction[2] = {((-1.0 * reciprocalInertia) * row_.Mu) * row_.InnerRadius,
+                                ((1.0 * reciprocalInertia) * row_.Mu) * row_.InnerRadius};
+    Settle(friction);
+    const int frictionFaults = std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
+    const AccelFactors factors{reciprocalInertia,
+                               (-row_.Mass * row_.G) * row_.CMPos,
+                               (row_.SpringK * row_.ArmLength) * row_.ArmLength,
+                               row_.SpringK * row_.ArmLength,
+                               row_.Mass * row_.G,
+                               friction[0],
+                               friction[1]};
+    const SchemeRow<double> row{row_.Phi, row_.Omega, row_.Time, row_.Driving, row_.Dt, row_.UseMaxAngle, row_.MaxAngle};
+    stepper_.Step(scheme_, row, clock_, [&](const double* p, const double* v, double* a) {
+        ClearFloatingPointFaults();
+        const bool turning = RowAccelerations(row_, factors, p, v, a, frictionFaults != 0);
+        if (frictionFaults != 0 && turning)
+            std::feraiseexcept(frictionFaults);
+        CheckFloatingPointFaults();
+    });
 }
 
 void DoubleEngine::Step()
 {
     if (row_.N < 2)
         throw std::logic_error("There is no chain to step: build one with at least 2 pendulums first");
+    if (scheme_.Method == Integrator::Symplectic) {
+        StepScheme();
+        return;
+    }
+    const bool exact = scheme_.DriveMode == Drive::Exact;
 
     ClearFloatingPointFaults();
     const double reciprocalInertia = 1.0 / row_.Inertia;
@@ -106,6 +151,23 @@ void DoubleEngine::Step()
                   omega,
                   newPhi_.data(),
                   newOmega_.data()};
+    if (scheme_.Method == Integrator::Rkn4)
+        step.AnglesFrom = {0, 0, 2};
+    const long double elapsed = static_cast<long double>(row_.Time) - clock_.StartTime;
+    if (row_.Driving && exact) {
+        // The exact drive at the three later evaluations, half a step and a
+        // whole step ahead.
+        step.FirstGiven = true;
+        const long double ahead[3] = {0.5L * h, 0.5L * h, static_cast<long double>(h)};
+        for (std::size_t k = 0; k < 3; ++k) {
+            const DrivenPendulum d = ExactDriveAt(clock_, elapsed + ahead[k], row_.UseMaxAngle, row_.MaxAngle);
+            step.FirstAngles[k] = static_cast<double>(d.Angle);
+            step.FirstVelocities[k] = static_cast<double>(d.Velocity);
+        }
+    } else if (row_.Driving && scheme_.Method == Integrator::Rkn4) {
+        // The held drive keeps the velocity at every stage.
+        step.CarriedVelocities = {omega[0], omega[0], omega[0]};
+    }
 
     // The first pendulum's new angle comes first, from its first three
     // stages, which a tile of it alone forms: the drive ends on it as in
@@ -121,11 +183,22 @@ void DoubleEngine::Step()
     double newPhi0 = (phi[0] + omega[0] * h) + ((((a1 + a2) + a3) * h) * h) / 6;
     bool driving = row_.Driving;
     bool stopped = false;
-    if (static_cast<long double>(newPhi0) > TwoPi && driving && !row_.UseMaxAngle) {
+    // The exact drive at the step's end: where it stands, or, once it has
+    // passed its limit, released at rest at its start angle (full turn) or
+    // with the whole row stopped at the maximum.
+    const DrivenPendulum exactEnd = ExactDriveAt(clock_, elapsed + h, row_.UseMaxAngle, row_.MaxAngle);
+    if (exact && driving) {
+        newPhi0 = static_cast<double>(exactEnd.Angle);
+        if (exactEnd.Passed) {
+            driving = false;
+            newPhi0 = static_cast<double>(row_.UseMaxAngle ? row_.MaxAngle : clock_.StartAngle);
+        }
+    }
+    if (static_cast<long double>(newPhi0) > TwoPi && driving && !row_.UseMaxAngle && !exact) {
         driving = false;
         newPhi0 = 0;
     }
-    if (static_cast<long double>(newPhi0) > row_.MaxAngle && driving && row_.UseMaxAngle) {
+    if (static_cast<long double>(newPhi0) > row_.MaxAngle && driving && row_.UseMaxAngle && !exact) {
         driving = false;
         stopped = true;
     }
@@ -155,6 +228,11 @@ void DoubleEngine::Step()
     const double from0 = row_.Driving && !driving ? 0.0 : omega[0];
     newPhi_[0] = newPhi0;
     newOmega_[0] = driving ? from0 : from0 + ((((b1 + b2 * 2) + b3 * 2) + b4) * h) / 6;
+    if (exact && row_.Driving) {
+        newOmega_[0] = static_cast<double>(exactEnd.Velocity);
+        if (exactEnd.Passed && row_.UseMaxAngle)
+            std::fill(newOmega_.begin(), newOmega_.end(), 0.0);
+    }
 
     const double newTime = row_.Time + h;
     CheckFloatingPointFaultsAfter(newTime, newPhi_[0], newOmega_[0]);
@@ -163,7 +241,7 @@ void DoubleEngine::Step()
     std::swap(row_.Omega, newOmega_);
     row_.Time = newTime;
     row_.Driving = driving;
-    if (!step.Driven)
+    if (!step.Driven && scheme_ == Scheme{})
         stageVelocities_ = first.FirstStageVelocities;
 }
 
@@ -223,6 +301,8 @@ void DoubleEngine::SetPendulum(std::int32_t i, long double angle, long double an
     const double omega = ToDoubleValue(angularVelocity, "angular velocity", " rad/s");
     row_.Phi[k] = phi;
     row_.Omega[k] = omega;
+    if (k == 0 && row_.Driving)
+        clock_ = {phi, row_.Time, ToDoubleParams(params_).AngularVelocity};
 }
 
 void DoubleEngine::DriveAgain()
@@ -236,6 +316,7 @@ void DoubleEngine::DriveAgain()
     row_.Phi[0] = std::remainder(row_.Phi[0], static_cast<double>(TwoPi));
     row_.Omega[0] = ToDoubleParams(params_).AngularVelocity;
     row_.Driving = true;
+    clock_ = {row_.Phi[0], row_.Time, row_.Omega[0]};
 }
 
 long double DoubleEngine::KineticEnergy() const

@@ -2,6 +2,7 @@
 
 #include "model/doubleparams.h"
 #include "model/engine.h"
+#include "model/schemestep.h"
 
 #include <array>
 #include <vector>
@@ -15,6 +16,8 @@ class DoubleEngine final : public Engine {
 public:
     Precision Kind() const override { return Precision::Double; }
     void Init(const ChainParams& params) override;
+    void SetScheme(const Scheme& scheme) override;
+    const Scheme& CurrentScheme() const override { return scheme_; }
     const ChainParams& Params() const override { return params_; }
     std::int32_t Count() const override { return row_.N; }
     void Step() override;
@@ -31,6 +34,9 @@ public:
     long double SpringEnergy() const override;
 
 private:
+    // A step of the symplectic scheme, evaluation by evaluation over the
+    // whole row.
+    void StepScheme();
     std::int32_t HighestCrest() const;
     std::int32_t HighestLifted() const;
 
@@ -39,9 +45,12 @@ private:
     // The new row a step forms, swapped with the row when the step succeeds.
     std::vector<double> newPhi_, newOmega_;
     // The first pendulum's velocities in the first three stages of the last
-    // step that formed them. Like the extended engine's stages, they are never
+    // step of the reference scheme that formed them. Like the extended engine's stages, they are never
     // cleared: a driven step leaves them alone and uses them as they are, so
     // they carry over from the last released step, across Init too.
     std::array<double, 3> stageVelocities_{};
     std::int32_t front_ = 0;
+    Scheme scheme_;
+    DriveClock clock_;
+    SchemeStepper<double> stepper_;
 };

@@ -1,6 +1,9 @@
 #include "model/doubletile.h"
 
+#include "model/threads.h"
+
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -16,6 +19,7 @@ struct TileArrays {
     double Vel[3][Span];   // stage velocities after evaluations 1 to 3
     double Acc[4][Span];   // accelerations of evaluations 1 to 4
     double Bands[Span + 1];
+    double Scratch[Span];  // the result a two-pass stage leaves unused
 };
 
 StageFactors HalfStep(double h)
@@ -98,19 +102,34 @@ void StepTile(const TileStep& step, std::int32_t begin, std::int32_t end, TileRe
         if (k == 3)
             break;
         std::int32_t from = l;
+        const int angles = step.AnglesFrom[static_cast<std::size_t>(k)];
         if (lo + l == 0) {
             // The first pendulum's stage velocity is left alone while it is
             // driven, as in the extended engine, and the carried one serves.
             double unused;
-            StageUpdate(stages[k], s.Acc[k], phi, omega, s.Pos[k], step.Driven ? &unused : s.Vel[k], 1);
-            if (step.Driven)
+            StageUpdate(stages[k], s.Acc[angles], phi, omega, s.Pos[k], step.Driven ? &unused : s.Vel[k], 1);
+            if (!step.Driven && angles != k)
+                StageUpdate(stages[k], s.Acc[k], phi, omega, &unused, s.Vel[k], 1);
+            if (step.Driven && step.FirstGiven) {
+                s.Pos[k][0] = step.FirstAngles[static_cast<std::size_t>(k)];
+                s.Vel[k][0] = step.FirstVelocities[static_cast<std::size_t>(k)];
+            } else if (step.Driven) {
                 s.Vel[k][0] = step.CarriedVelocities[static_cast<std::size_t>(k)];
-            else
+            } else {
                 result.FirstStageVelocities[static_cast<std::size_t>(k)] = s.Vel[k][0];
+            }
             from = l + 1;
         }
-        StageUpdate(stages[k], &s.Acc[k][from], &phi[from], &omega[from], &s.Pos[k][from], &s.Vel[k][from],
-                    static_cast<std::size_t>(r - from));
+        const std::size_t count = static_cast<std::size_t>(r - from);
+        if (angles == k) {
+            StageUpdate(stages[k], &s.Acc[k][from], &phi[from], &omega[from], &s.Pos[k][from], &s.Vel[k][from], count);
+        } else {
+            // Angles from one stage, velocities from another: two passes,
+            // each keeping one of its results.
+            StageUpdate(stages[k], &s.Acc[angles][from], &phi[from], &omega[from], &s.Pos[k][from], &s.Scratch[from],
+                        count);
+            StageUpdate(stages[k], &s.Acc[k][from], &phi[from], &omega[from], &s.Scratch[from], &s.Vel[k][from], count);
+        }
         P = s.Pos[k];
         V = s.Vel[k];
     }
@@ -128,4 +147,25 @@ void StepTile(const TileStep& step, std::int32_t begin, std::int32_t end, TileRe
     if (begin == 0)
         for (std::size_t k = 0; k < 4; ++k)
             result.FirstAccelerations[k] = s.Acc[k][0];
+}
+
+bool RowAccelerations(const DoubleRow& row, const AccelFactors& factors, const double* P, const double* V, double* A,
+                      bool watchTurning)
+{
+    // Tiles per thread, at least: an evaluation costs a quarter of a step.
+    constexpr std::int32_t MinimumTilesPerThread = 16;
+    const std::int32_t n = row.N;
+    const std::int32_t tiles = (n + StepTileSize - 1) / StepTileSize;
+    std::atomic<bool> turning{false};
+    SplitRows(tiles, MinimumTilesPerThread, [&](std::int32_t begin, std::int32_t end) {
+        double bands[StepTileSize + 1];
+        for (std::int32_t t = begin; t < end; ++t) {
+            const std::int32_t l = t * StepTileSize;
+            const std::int32_t r = std::min(n, l + StepTileSize);
+            Evaluate(factors, n, 0, P, V, A, l, r, bands);
+            if (watchTurning && AnyTurning(V, l, r))
+                turning.store(true, std::memory_order_relaxed);
+        }
+    });
+    return turning.load(std::memory_order_relaxed);
 }

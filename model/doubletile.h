@@ -39,6 +39,18 @@ struct TileStep {
     const double* From;
     double* NewPhi;
     double* NewOmega;
+    // The stage whose accelerations form the angles handed to evaluation
+    // k + 2 (k = 0 to 2); the velocities always take stage k + 1's. The
+    // reference scheme forms both from the same stage, {0, 1, 2}; the
+    // textbook fourth-order scheme takes the third evaluation's angles from
+    // the first stage, {0, 0, 2}.
+    std::array<int, 3> AnglesFrom = {0, 1, 2};
+    // While Driven, the first pendulum's angle and velocity at the three
+    // later evaluations are given (the exact drive) instead of formed from
+    // its accelerations and the carried velocities.
+    bool FirstGiven = false;
+    std::array<double, 3> FirstAngles{};
+    std::array<double, 3> FirstVelocities{};
 };
 
 // What a tile found beyond its new angles and velocities.
@@ -55,3 +67,11 @@ struct TileResult {
 // Steps pendulums [begin, end) of step.Row, at most StepTileSize of them.
 // Raises the floating-point flags its arithmetic raises; throws nothing.
 void StepTile(const TileStep& step, std::int32_t begin, std::int32_t end, TileResult& result);
+
+// The accelerations A of the whole row at angles P and velocities V (each
+// of row.N elements), as one evaluation of a step forms them, tile by tile
+// over the threads. Raises the floating-point flags its arithmetic raises;
+// returns whether some pendulum turns (a velocity that is not zero) when
+// watchTurning, else false.
+bool RowAccelerations(const DoubleRow& row, const AccelFactors& factors, const double* P, const double* V, double* A,
+                      bool watchTurning);

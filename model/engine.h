@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/chain.h"
+#include "model/scheme.h"
 
 #include <cstdint>
 #include <memory>
@@ -35,13 +36,23 @@ public:
     // Refuses what InitChain refuses, and a refused call changes nothing.
     virtual void Init(const ChainParams& params) = 0;
 
+    // The integrator and drive of the steps that follow (model/scheme.h):
+    // classic and held until chosen, kept across Init. Refuses
+    // (std::invalid_argument) what CheckScheme refuses for Params(), and Init
+    // refuses parameters the chosen scheme cannot step; a refused call
+    // changes nothing. Choosing the exact drive while the first pendulum is
+    // driven starts its clock afresh from the angle it stands at.
+    virtual void SetScheme(const Scheme& scheme) = 0;
+    virtual const Scheme& CurrentScheme() const = 0;
+
     // The parameters the row was last built from.
     virtual const ChainParams& Params() const = 0;
 
     // Number of pendulums; 0 until the first successful Init.
     virtual std::int32_t Count() const = 0;
 
-    // One integration step of Params().Dt with the drive of the first pendulum.
+    // One integration step of Params().Dt with the drive of the first
+    // pendulum, in the chosen scheme.
     // Throws std::logic_error without a row.
     virtual void Step() = 0;
 
@@ -52,7 +63,8 @@ public:
     // that the next steps turn it as after Init until the drive ends past
     // 2 pi: one more turn, a second kink. (A pendulum left just below 0 by
     // the first kink's bands would, taken into [0, 2 pi), be turned only the
-    // little way up to 2 pi.) Full-turn mode only: in max-angle mode the
+    // little way up to 2 pi.) The exact drive's clock starts afresh there,
+    // so it ends after one turn. Full-turn mode only: in max-angle mode the
     // drive's end stops the whole row, so the call throws std::logic_error
     // saying so. Throws std::logic_error without a row; a refused call
     // changes nothing.
@@ -71,7 +83,8 @@ public:
     virtual long double AngularVelocity(std::int32_t i) const = 0; // rad/s
 
     // Puts pendulum i at angle rad turning at angularVelocity rad/s: a state
-    // to start from or to study. Throws std::out_of_range for an i outside
+    // to start from or to study. Under the exact drive, putting the first
+    // pendulum while it is driven starts the drive's clock afresh from angle. Throws std::out_of_range for an i outside
     // the row, and refuses (std::invalid_argument) a value the engine's
     // arithmetic cannot hold; a refused call changes nothing.
     virtual void SetPendulum(std::int32_t i, long double angle, long double angularVelocity) = 0;

@@ -1,5 +1,6 @@
 #include "model/extendedengine.h"
 
+#include "model/accel.h"
 #include "model/energy.h"
 #include "model/front.h"
 #include "model/step.h"
@@ -10,8 +11,20 @@
 
 void ExtendedEngine::Init(const ChainParams& params)
 {
+    CheckScheme(scheme_, params);
     InitChain(params);
     params_ = params;
+    clock_ = {0, 0, params.AngularVelocity};
+    stepper_.Forget();
+}
+
+void ExtendedEngine::SetScheme(const Scheme& scheme)
+{
+    CheckScheme(scheme, params_);
+    if (Sol.N >= 2 && Sol.Driving && scheme.DriveMode == Drive::Exact && scheme_.DriveMode != Drive::Exact)
+        clock_ = {Sol.Phi[0], Sol.Time, params_.AngularVelocity};
+    scheme_ = scheme;
+    stepper_.Forget();
 }
 
 std::int32_t ExtendedEngine::Count() const
@@ -21,7 +34,17 @@ std::int32_t ExtendedEngine::Count() const
 
 void ExtendedEngine::Step()
 {
-    StepRK();
+    if (scheme_ == Scheme{}) {
+        StepRK();
+        return;
+    }
+    if (Sol.N < 2)
+        throw std::logic_error("There is no chain to step: build one with at least 2 pendulums first");
+    const std::size_t n = static_cast<std::size_t>(Sol.N);
+    const SchemeRow<long double> row{Sol.Phi, Sol.Omega, Sol.Time, Sol.Driving, Sol.Dt, Sol.UseMaxAngle, Sol.MaxAngle};
+    stepper_.Step(scheme_, row, clock_, [n](const long double* p, const long double* v, long double* a) {
+        Accel({p, n}, {v, n}, {a, n});
+    });
 }
 
 void ExtendedEngine::DriveAgain()
@@ -37,6 +60,7 @@ void ExtendedEngine::DriveAgain()
     Sol.Phi[0] = angle;
     Sol.Omega[0] = params_.AngularVelocity;
     Sol.Driving = true;
+    clock_ = {angle, Sol.Time, params_.AngularVelocity};
 }
 
 std::int32_t ExtendedEngine::FindFront()
@@ -75,6 +99,8 @@ void ExtendedEngine::SetPendulum(std::int32_t i, long double angle, long double 
         throw std::out_of_range("There is no pendulum " + std::to_string(i) + " in a row of " + std::to_string(Sol.N));
     Sol.Phi[static_cast<std::size_t>(i)] = angle;
     Sol.Omega[static_cast<std::size_t>(i)] = angularVelocity;
+    if (i == 0 && Sol.Driving)
+        clock_ = {angle, Sol.Time, params_.AngularVelocity};
 }
 
 long double ExtendedEngine::KineticEnergy() const

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "model/engine.h"
+#include "model/schemestep.h"
 
-// The reference engine: the process's extended chain Sol, advanced by StepRK.
+// The reference engine: the process's extended chain Sol, advanced by StepRK,
+// or by another scheme when one is chosen.
 class ExtendedEngine final : public Engine {
 public:
     Precision Kind() const override { return Precision::Extended; }
     void Init(const ChainParams& params) override;
+    void SetScheme(const Scheme& scheme) override;
+    const Scheme& CurrentScheme() const override { return scheme_; }
     const ChainParams& Params() const override { return params_; }
     std::int32_t Count() const override;
     void Step() override;
@@ -24,4 +28,7 @@ public:
 
 private:
     ChainParams params_;
+    Scheme scheme_;
+    DriveClock clock_;
+    SchemeStepper<long double> stepper_;
 };
