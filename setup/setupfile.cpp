@@ -2,12 +2,12 @@
 
 #include "setup/setup.h"
 
+#include "files/wholefile.h"
 #include "text/numbertext.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QString>
 
 namespace {
@@ -48,26 +48,6 @@ std::string ReadSmallFile(const std::string& path)
     return bytes.toStdString();
 }
 
-// Writes text to a temporary file beside path and renames it to path once the
-// whole text is written. Unbuffered, so that a short write (a full disk, a file
-// size limit) shows in the count written: a buffered QSaveFile commits the
-// truncated file without a word.
-void WriteWholeFile(const std::string& path, const std::string& text)
-{
-    QSaveFile file(FileName(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw SetupError(file.errorString().toStdString());
-    const qint64 size = static_cast<qint64>(text.size());
-    const qint64 written = file.write(text.data(), size);
-    if (written < 0 || file.error() != QFileDevice::NoError)
-        throw SetupError(file.errorString().toStdString());
-    if (written != size)
-        throw SetupError("only " + std::to_string(written) + " of its " + std::to_string(size) +
-                         " bytes could be written (is the disk full?)");
-    if (!file.commit())
-        throw SetupError(file.errorString().toStdString());
-}
-
 } // namespace
 
 Setup ReadSetupFile(const std::string& path)
@@ -84,6 +64,8 @@ void WriteSetupFile(const std::string& path, const Setup& setup)
     try {
         WriteWholeFile(path, FormatSetup(setup));
     } catch (const SetupError& e) {
+        throw SetupError("Cannot save the setup " + Quoted(path) + ": " + e.what());
+    } catch (const WriteError& e) {
         throw SetupError("Cannot save the setup " + Quoted(path) + ": " + e.what());
     }
 }

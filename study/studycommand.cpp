@@ -57,7 +57,9 @@ std::optional<int> RunStudyCommand(std::span<const char* const> args)
         const StudyOptions study = SplitStudyOptions(args);
         if (study.Help) {
             std::fputs((HelpText() + StudyHelpText()).c_str(), stdout);
-            return std::fflush(stdout) == 0 ? 0 : Report(ExitFault, "Cannot write the help text");
+            return std::fflush(stdout) == 0 && std::ferror(stdout) == 0
+                       ? 0
+                       : Report(ExitFault, std::string("Cannot write the help text: ") + std::strerror(errno));
         }
         if (!study.Any)
             return std::nullopt;

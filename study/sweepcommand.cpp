@@ -1,4 +1,5 @@
 #include "study/sweepcommand.h"
+#include "files/wholefile.h"
 
 #include "study/jobpool.h"
 #include "text/numbertext.h"
@@ -177,6 +178,11 @@ void SweepCommand::CheckPlotPath(const std::string& path)
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     if (access(folder.c_str(), W_OK) != 0)
         throw OptionError("--plot: cannot write in " + folder + ": " + std::strerror(errno));
+    try {
+        CheckWritable(path);
+    } catch (const WriteError& e) {
+        throw OptionError("--plot: cannot write " + Quoted(path) + ": " + e.what());
+    }
 }
 
 void SweepCommand::Resume(const std::string& path)

@@ -79,6 +79,31 @@ TEST(Help, NamesEveryOptionAndTheWindowsDefaults)
     }
 }
 
+// Output that cannot be written (a full device, a closed descriptor) fails
+// every command, the help text and a short run included, whose bytes reach
+// the system only at the last flush and close.
+TEST(Output, FailedOutputIsNeverSuccess)
+{
+    const std::vector<std::vector<std::string>> commands = {
+        {"--help"}, {"--ticks", "2"}, {"--theory"}, {"--ticks", "2", "--summary"}};
+    const struct {
+        std::string Output;
+        int Status;
+        std::string Reason;
+    } outputs[] = {
+        {"/dev/full", 1, "No space left on device"},
+        {"", 2, "standard output is closed"},
+    };
+    for (const auto& output : outputs)
+        for (const std::vector<std::string>& command : commands) {
+            SCOPED_TRACE(output.Output + " " + command.front());
+            const Finished done = RunSolitonTo(output.Output, command);
+            EXPECT_EQ(done.Status, output.Status);
+            EXPECT_TRUE(done.Err.starts_with("soliton-run: ")) << done.Err;
+            EXPECT_NE(done.Err.find(output.Reason), std::string::npos) << done.Err;
+        }
+}
+
 struct ErrorCase {
     const char* Name;
     std::vector<std::string> Args;
