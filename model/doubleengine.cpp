@@ -219,8 +219,8 @@ long double DoubleEngine::AngularVelocity(std::int32_t i) const
 void DoubleEngine::SetPendulum(std::int32_t i, long double angle, long double angularVelocity)
 {
     const std::size_t k = Index(i, row_.N);
-    const double phi = ToDoubleValue(angle, "angle", " rad");
-    const double omega = ToDoubleValue(angularVelocity, "angular velocity", " rad/s");
+    const double phi = ToDoubleRowValue(angle, "angle", " rad");
+    const double omega = ToDoubleRowValue(angularVelocity, "angular velocity", " rad/s");
     row_.Phi[k] = phi;
     row_.Omega[k] = omega;
 }

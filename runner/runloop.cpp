@@ -67,9 +67,14 @@ private:
         } catch (const FloatingPointError& e) {
             throw ChainRefused(std::string("The band coupling, prestression / spacing, cannot be formed: ") + e.what());
         }
-        // The placements were checked against these parameters.
-        for (const KinkPlacement& placement : options.Play.Placements)
-            InsertKink(*engine, placement);
+        // The placements were checked against these parameters; a row the
+        // engine cannot hold them in is refused as the chain itself would be.
+        try {
+            for (const KinkPlacement& placement : options.Play.Placements)
+                InsertKink(*engine, placement);
+        } catch (const std::invalid_argument& e) {
+            throw ChainRefused(e.what());
+        }
         nextDriveAgain = 0;
         if (run == 1)
             csv.WriteHeader();

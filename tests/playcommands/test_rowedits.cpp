@@ -108,9 +108,11 @@ private slots:
     // The kink or antikink read from the dialog's texts, with the locale's
     // separator, is added to the row as it stands exactly as InsertKink adds
     // it; time does not advance, the form announces an edit, and the
-    // analysis window reads the edited row.
+    // analysis window reads the edited row. On a long row the far tail of
+    // the profile, below the smallest double, rounds as double arithmetic does.
     void insertAddsTheKinkAsInsertKinkDoes_data()
     {
+        QTest::addColumn<int>("pendulums");
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<Twist>("kind");
         QTest::addColumn<QString>("position");
@@ -118,12 +120,14 @@ private slots:
         QTest::addColumn<long double>("x0");
         QTest::addColumn<long double>("v");
 
-        QTest::newRow("kink, point") << Point << Twist::Kink << "0.5" << "0.75" << 0.5L << 0.75L;
-        QTest::newRow("antikink, comma") << Comma << Twist::Antikink << "0,3" << "-1,5" << 0.3L << -1.5L;
+        QTest::newRow("kink, point") << 22 << Point << Twist::Kink << "0.5" << "0.75" << 0.5L << 0.75L;
+        QTest::newRow("antikink, comma") << 22 << Comma << Twist::Antikink << "0,3" << "-1,5" << 0.3L << -1.5L;
+        QTest::newRow("kink, long row") << 2500 << Point << Twist::Kink << "2" << "0" << 2.0L << 0.0L;
     }
 
     void insertAddsTheKinkAsInsertKinkDoes()
     {
+        QFETCH(int, pendulums);
         QFETCH(QLocale, locale);
         QFETCH(Twist, kind);
         QFETCH(QString, position);
@@ -132,6 +136,7 @@ private slots:
         QFETCH(long double, v);
 
         Window(locale);
+        Field("EditPocet")->setText(QString::number(pendulums));
         window->Actions.PrecisionDouble->trigger();
         window->Actions.Reset->trigger();
         for (int i = 0; i < 3; ++i)
@@ -146,7 +151,7 @@ private slots:
         QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
         QCOMPARE(asked.size(), 1u);
         QCOMPARE(asked[0].first, kind);
-        QCOMPARE(asked[0].second, 22);
+        QCOMPARE(asked[0].second, pendulums);
         QCOMPARE(announced, QStringList{"edited"});
         std::unique_ptr<Engine> reference = Reference();
         for (int i = 0; i < 3; ++i)

@@ -104,6 +104,15 @@ TEST(Output, FailedOutputIsNeverSuccess)
         }
 }
 
+// A kink whose far tail underflows double fits a long row of the double engine.
+TEST(Kinks, LongDoubleRowTakesAKink)
+{
+    const Finished placed = RunSoliton(
+        {"--pendulums", "2500", "--precision", "double", "--angular-velocity", "0", "--kink", "2:0", "--steps", "1"});
+    EXPECT_EQ(placed.Status, 0) << placed.Err;
+    EXPECT_EQ(ReadCsv(placed.Out).Rows.size(), 2u);
+}
+
 struct ErrorCase {
     const char* Name;
     std::vector<std::string> Args;
