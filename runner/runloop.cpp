@@ -61,11 +61,12 @@ private:
         try {
             engine->Init(options.Params);
         } catch (const std::invalid_argument& e) {
-            throw ChainRefused(e.what());
+            throw ChainRefused(RefusalOfChain(options, e.what()));
         } catch (const std::length_error& e) {
-            throw ChainRefused(e.what());
+            throw ChainRefused(RefusalOfChain(options, e.what()));
         } catch (const FloatingPointError& e) {
-            throw ChainRefused(std::string("The band coupling, prestression / spacing, cannot be formed: ") + e.what());
+            throw ChainRefused(RefusalOfChain(
+                options, std::string("The band coupling, prestression / spacing, cannot be formed: ") + e.what()));
         }
         // The placements were checked against these parameters; a row the
         // engine cannot hold them in is refused as the chain itself would be.

@@ -10,6 +10,11 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+
 namespace {
 
 QString FileName(const std::string& path)
@@ -28,6 +33,17 @@ std::string TooLarge(qint64 size)
 std::string ReadSmallFile(const std::string& path)
 {
     const QString name = FileName(path);
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) {
+        const int error = errno;
+        struct stat link {};
+        if (error == ELOOP)
+            throw SetupError("it is a loop of symbolic links");
+        if (error == ENOENT && lstat(path.c_str(), &link) == 0)
+            throw SetupError("it is a symbolic link to a file that is not there");
+        if (error != ENOENT)
+            throw SetupError(std::string("it cannot be reached (") + std::strerror(error) + ")");
+    }
     const QFileInfo info(name);
     if (!info.exists())
         throw SetupError("there is no such file");

@@ -41,7 +41,7 @@ int RunOne(const std::vector<std::string>& args)
     try {
         summary = RunSummary(options);
     } catch (const ChainRefused& e) {
-        return Report(ExitUsage, e.what());
+        return Report(ExitUsage, RefusalOfChain(options, e.what()));
     }
     std::printf("%s\n%s\n", SummaryHeader().c_str(), SummaryRow(summary, options.Exact).c_str());
     if (std::fflush(stdout) != 0 || std::ferror(stdout))

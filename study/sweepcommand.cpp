@@ -138,7 +138,7 @@ int SweepCommand::Run()
         progress->Clear();
     if (interrupted) {
         ordered.WriteHeld();
-        return Report(128 + interrupted, "Interrupted by " + std::string(strsignal(interrupted)) + " after " +
+        return Report(128 + interrupted, "Interrupted by SIG" + std::string(sigabbrev_np(interrupted)) + " after " +
                                              std::to_string(done) + " of " + std::to_string(sets.size()) +
                                              " sets; --resume with this output runs the rest");
     }

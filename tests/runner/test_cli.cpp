@@ -50,6 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LayoutCase{"Ticks", {"--ticks", "3"}, TickHeader, {{1, 0}, {1, 1}, {1, 2}, {1, 3}}},
         LayoutCase{"NoSteps", {"--steps=0"}, StepHeader, {{1, 0}}},
+        LayoutCase{"BlanksAroundTheCounts", {"--steps", " 4\t", "--every", "2 "}, StepHeader, {{1, 0}, {1, 2}, {1, 4}}},
         LayoutCase{"EveryDividesTheLength", {"--steps", "6", "--every", "3"}, StepHeader, {{1, 0}, {1, 3}, {1, 6}}},
         LayoutCase{"EveryLeavesARemainder", {"--steps", "7", "--every", "3"}, StepHeader,
                    {{1, 0}, {1, 3}, {1, 6}, {1, 7}}},
@@ -156,7 +157,17 @@ INSTANTIATE_TEST_SUITE_P(
                               {"--precision", "'float'", "extended", "double"}},
                     ErrorCase{"PrecisionInCapitals", {"--ticks", "1", "--precision=Double"}, {"--precision", "'Double'"}},
                     ErrorCase{"ZeroThreads", {"--ticks", "1", "--threads", "0"}, {"--threads", "'0'"}},
-                    ErrorCase{"ThreadsNotANumber", {"--ticks", "1", "--threads", "all"}, {"--threads", "'all'"}}),
+                    ErrorCase{"ThreadsNotANumber", {"--ticks", "1", "--threads", "all"}, {"--threads", "'all'"}},
+                    ErrorCase{"TicksBeyond32Bits", {"--ticks", "2147483648"},
+                              {"--ticks: '2147483648' is out of range: from 0 to 2147483647"}},
+                    ErrorCase{"RunsFarBeyond", {"--ticks", "1", "--runs", "-99999999999"},
+                              {"--runs: '-99999999999' is out of range: from 1 to 2147483647"}},
+                    ErrorCase{"ThreadsBeyondTheBound", {"--ticks", "1", "--threads", "100000"},
+                              {"--threads: '100000' is out of range: from 1 to "}},
+                    ErrorCase{"TheoryWithState", {"--theory", "--state"}, {"--theory", "--state means nothing"}},
+                    ErrorCase{"TheoryWithALength", {"--ticks", "3", "--theory"}, {"--theory", "--ticks"}},
+                    ErrorCase{"ZeroTimeStep", {"--ticks", "1", "--dt", "0"}, {"--dt", "'0'", "not above zero"}},
+                    ErrorCase{"NegativeTimeStep", {"--steps", "1", "--dt", "-1e-4"}, {"--dt", "'-1e-4'"}}),
                          CaseName<ErrorCase>);
 
 INSTANTIATE_TEST_SUITE_P(

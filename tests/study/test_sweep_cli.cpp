@@ -196,7 +196,7 @@ TEST_F(Sweep, InterruptedLeavesOnlyCompleteRows)
     run.Signal(SIGTERM);
     const Finished done = run.Finish();
     EXPECT_EQ(done.Status, 128 + SIGTERM);
-    EXPECT_NE(done.Err.find("Interrupted"), std::string::npos) << done.Err;
+    EXPECT_TRUE(done.Err.starts_with("soliton-run: Interrupted by SIGTERM after ")) << done.Err;
     ASSERT_TRUE(done.Out.ends_with("\n"));
 
     const std::string path = Saved("interrupted.csv", done.Out);
