@@ -17,10 +17,6 @@
 
 namespace {
 
-// Phi and Omega and the new row a step forms, in double; the stages live in
-// the tiles of a step.
-constexpr std::uint64_t BytesPerPendulum = 4 * sizeof(double);
-
 // Tiles per thread, at least: below this a thread's share of a step costs
 // less than handing it over.
 constexpr std::int32_t MinimumTilesPerThread = 4;
@@ -39,7 +35,7 @@ std::size_t Index(std::int32_t i, std::int32_t n)
 
 void DoubleEngine::Init(const ChainParams& params)
 {
-    CheckPendulumCount(params.Count, BytesPerPendulum, " in double precision, a seventh of what extended precision needs");
+    CheckPendulumCount(params.Count, DoubleRowBytesPerPendulum, " in double precision, a seventh of what extended precision needs");
     const DoubleParams d = ToDoubleParams(params);
 
     ClearFloatingPointFaults();

@@ -10,7 +10,7 @@ namespace {
 constexpr std::array<SummaryColumn, 9> Columns = {{
     {"drive-end", "s", "simulated time the drive of the first pendulum ended"},
     {"release-energy", "J", "total energy just after the drive ended"},
-    {"kink-speed", "m/s", "speed of the leading kink, fitted over the last 0.5 s"},
+    {"kink-speed", "m/s", "speed of the leading kink, fitted over the last 0.5 s or 4096 samples, whichever is shorter"},
     {"speed-over-c0", "", "kink-speed as a fraction of the wave speed c0"},
     {"far-end-time", "s", "simulated time the leading kink first reached the far end"},
     {"final-energy", "J", "total energy at the last tick or step computed"},

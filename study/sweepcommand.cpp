@@ -79,6 +79,7 @@ std::string OutcomeRow(const JobOutcome& outcome, const ChainParams& params, boo
 SweepCommand::SweepCommand(const StudyOptions& study)
     : study(study), args(study.RunnerArgs), exact(ParseRunnerArgs(args).Exact), grid(study.Sweeps)
 {
+    CheckSweepMemory(args, grid, study.Jobs.value_or(AvailableCores()));
     CheckSweepValues(args, grid);
     if (study.Plot)
         CheckPlotPath(*study.Plot);

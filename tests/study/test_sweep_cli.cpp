@@ -5,6 +5,8 @@
 #include "tests/study/liverun.h"
 #include "tests/runner/process.h"
 #include "study/summaryfile.h"
+#include "model/engine.h"
+#include "model/memory.h"
 
 #include <gtest/gtest.h>
 
@@ -185,6 +187,21 @@ TEST_F(Sweep, ResumeRefusesTheOutputOfAnotherSweep)
         EXPECT_EQ(done.Out, "");
         EXPECT_NE(done.Err.find(said), std::string::npos) << done.Err;
     }
+}
+
+// Runs at once share the memory: two runs that each fit in half of it alone
+// but not together are refused before any starts; one at a time they fit.
+TEST_F(Sweep, RunsAtOnceCountTheirMemoryTogether)
+{
+    const std::uint64_t half = AvailableMemoryBytes() / 2;
+    const std::uint64_t count = half * 3 / 4 / BytesPerPendulum(Precision::Extended);
+    ASSERT_LT(count, 2147483647u);
+    const std::string n = std::to_string(count);
+    const Finished done =
+        RunSoliton({"--ticks", "0", "--jobs", "2", "--sweep", "pendulums=" + n + "," + n});
+    EXPECT_EQ(done.Status, 2);
+    EXPECT_EQ(done.Out, "");
+    EXPECT_TRUE(done.Err.starts_with("soliton-run: --jobs: 2 runs at once may need ")) << done.Err;
 }
 
 TEST_F(Sweep, InterruptedLeavesOnlyCompleteRows)
