@@ -2,6 +2,7 @@
 
 #include "files/wholefile.h"
 #include "runner/csvwriter.h"
+#include "runner/interruption.h"
 #include "runner/options.h"
 #include "runner/progress.h"
 #include "runner/runloop.h"
@@ -53,8 +54,18 @@ int Run(const RunOptions& options)
 
     int status = 0;
     std::string message;
+    const Interruption interruption;
     try {
         RunChain(options, csv, progress ? &*progress : nullptr, map ? &*map : nullptr);
+    } catch (const RunInterrupted& e) {
+        // Every row written is whole: they reach the output, the map does not.
+        status = 128 + e.Signal();
+        message = e.what();
+        try {
+            csv.Flush();
+        } catch (const OutputError& failed) {
+            message += std::string("; ") + failed.what();
+        }
     } catch (const ChainRefused& e) {
         status = ExitUsage;
         message = e.what();

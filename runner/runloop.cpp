@@ -6,6 +6,7 @@
 #include "analysis/kinktracker.h"
 #include "analysis/theory.h"
 #include "model/threads.h"
+#include "runner/interruption.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -88,6 +89,7 @@ private:
         step = 0;
         Record();
         for (count = 1; count <= options.Length; ++count) {
+            StopIfInterrupted(engine->Time());
             if (options.Mode == Advance::Ticks)
                 Tick();
             else

@@ -2,6 +2,7 @@
 
 #include "model/fpfault.h"
 #include "study/kinkfigures.h"
+#include "runner/interruption.h"
 #include "runner/runloop.h"
 
 #include <cstdint>
@@ -29,6 +30,7 @@ public:
         try {
             Record();
             for (count = 1; count <= options.Length; ++count) {
+                StopIfInterrupted(engine->Time());
                 if (options.Mode == Advance::Ticks)
                     Tick();
                 else
@@ -37,6 +39,8 @@ public:
             }
         } catch (const FloatingPointError& e) {
             summary.Ended = e.what() + Where();
+        } catch (const RunInterrupted& e) {
+            summary.Ended = e.what();
         }
         summary.EndTime = engine->Time();
         kinks.Fill(summary);
