@@ -3,16 +3,19 @@
 #include "model/engine.h"
 #include "model/fpfault.h"
 #include "play/kinkinsert.h"
+#include "analysis/blowup.h"
 #include "analysis/kinktracker.h"
 #include "analysis/theory.h"
 #include "model/threads.h"
 #include "runner/interruption.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -38,6 +41,7 @@ class Runner {
 public:
     Runner(const RunOptions& options, CsvWriter& csv, Progress* progress, MapImage* map)
         : options(options), csv(csv), progress(progress), map(map), tracker(KinkSpeedLimit(options.Params)),
+          blowUp(options.Params),
           engine(MakeEngine(options.Arithmetic))
     {
     }
@@ -135,8 +139,10 @@ private:
             due = true;
             ++nextDriveAgain;
         }
-        if (due)
+        if (due) {
             engine->DriveAgain();
+            drivenAgain = true;
+        }
     }
 
     // What the redraw after a reset, tick or step computes, written as a row
@@ -157,6 +163,8 @@ private:
         ClearFloatingPointFaults();
         sample.Total = (sample.Kinetic + sample.Potential) + sample.Spring;
         CheckFloatingPointFaultsAfter(sample.Total);
+        if (blowUp.Add(sample.Time, sample.Total, sample.Driving || std::exchange(drivenAgain, false)))
+            ReportBlowUp(*blowUp.Warning());
         const bool written = count % options.Every == 0 || count == options.Length;
         if (options.Kinks || options.State || (written && map))
             ReadRow();
@@ -172,6 +180,14 @@ private:
             if (map)
                 map->AddLine(phi);
         }
+    }
+
+    // One line on standard error, below the progress line if there is one.
+    void ReportBlowUp(const std::string& warning)
+    {
+        if (progress)
+            progress->Clear();
+        std::fprintf(stderr, "soliton-run: %s\n", warning.c_str());
     }
 
     // Copies the row's angles and angular velocities out of the engine.
@@ -211,6 +227,8 @@ private:
     Progress* progress;
     MapImage* map;
     KinkTracker tracker;
+    BlowUpDetector blowUp;
+    bool drivenAgain = false; // driven again since the last sample
     std::unique_ptr<Engine> engine;
     std::size_t nextDriveAgain = 0; // index of the next --drive-again-at time
     // The row's angles and angular velocities, read from the engine where

@@ -25,7 +25,7 @@ bool IsPlotColumn(std::string_view column)
     if (FindStudyParameter(column))
         return true;
     for (const SummaryColumn& c : SummaryColumns())
-        if (c.Name == column && column != "ended")
+        if (c.Name == column && column != "ended" && column != "warning")
             return true;
     return false;
 }

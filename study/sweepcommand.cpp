@@ -22,6 +22,7 @@
 #include <stdexcept>
 
 #include <sched.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -188,7 +189,17 @@ void SweepCommand::CheckPlotPath(const std::string& path)
 
 void SweepCommand::Resume(const std::string& path)
 {
-    const SummaryFile file = ReadSummaryFile(path);
+    // "--resume f > f": the shell has emptied the file before the sweep began.
+    struct stat output {};
+    struct stat resumed {};
+    if (fstat(STDOUT_FILENO, &output) == 0 && stat(path.c_str(), &resumed) == 0 && output.st_dev == resumed.st_dev &&
+        output.st_ino == resumed.st_ino)
+        throw SummaryFileError(path + ": it is this sweep's standard output too, which the shell emptied before "
+                                      "the sweep began; write the rest to another file and --merge the two");
+    const SummaryFile file = ReadSummaryFile(path, true);
+    if (file.CutLine != 0)
+        std::fprintf(stderr, "soliton-run: %s: line %lld was cut off and is left out; its set runs again\n",
+                     path.c_str(), static_cast<long long>(file.CutLine));
     if (file.Header != StudyHeader())
         throw SummaryFileError(path + ": its columns are not those of a sweep's output");
     std::set<std::int64_t> finished;
@@ -200,6 +211,8 @@ void SweepCommand::Resume(const std::string& path)
         if (!row.Line.starts_with(std::to_string(row.Set) + "," + ParameterFields(params) + ","))
             throw SummaryFileError(path + ": the parameters of set " + std::to_string(row.Set) +
                                    " differ from this sweep's; it is the output of another sweep");
+        if (RunDidNotFinish(row))
+            continue;
         finished.insert(row.Set);
         if (study.Plot)
             plotted.push_back(row);
