@@ -129,6 +129,11 @@ void AnalysisWindow::Record()
     trackerPanel->Show(reading, figures, (kinetic + potential) + spring);
 }
 
+void AnalysisWindow::ShowRunWarning(const QString& warning)
+{
+    figuresPanel->AddWarning(warning);
+}
+
 AnalysisWindow* ShowAnalysisWindow(TForm1* form)
 {
     auto* window = form->findChild<AnalysisWindow*>(QString(), Qt::FindDirectChildrenOnly);
@@ -138,4 +143,13 @@ AnalysisWindow* ShowAnalysisWindow(TForm1* form)
     window->raise();
     window->activateWindow();
     return window;
+}
+
+void ToggleAnalysisWindow(TForm1* form)
+{
+    auto* window = form->findChild<AnalysisWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    if (window && window->isVisible())
+        window->hide();
+    else
+        ShowAnalysisWindow(form);
 }

@@ -7,6 +7,7 @@
 #include "desktop/presets.h"
 #include "desktop/recentsetups.h"
 #include "desktop/shortcutsdialog.h"
+#include "desktop/stabilitywatch.h"
 #include "desktop/statusfields.h"
 #include "ui/unit1.h"
 
@@ -30,6 +31,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), Form(new TForm1)
     Actions = BuildMenus(*this);
     FillPresetsMenu(*Actions.PresetsMenu, *Form);
     Status = new StatusFields(*statusBar(), *Form);
+    Stability = new StabilityWatch(*Form, *Status->AddField("Stability", QString()));
     Course = new CourseRecorder(*Form);
     Play = new PlayCommands(*Form, {Actions.Speeds, Actions.InsertKink, Actions.InsertAntikink, Actions.DriveAgain});
     Recent = new RecentSetups(*Actions.RecentMenu, [this](const QString& path) { OpenSetupFile(path); });
@@ -48,7 +50,7 @@ void MainWindow::ConnectCommands()
     connect(Actions.Quit, &QAction::triggered, this, &QMainWindow::close);
 
     connect(Actions.ShowStatusBar, &QAction::toggled, statusBar(), &QStatusBar::setVisible);
-    connect(Actions.ShowAnalysis, &QAction::triggered, this, [this] { ShowAnalysisWindow(Form); });
+    connect(Actions.ShowAnalysis, &QAction::triggered, this, [this] { ToggleAnalysisWindow(Form); });
     connect(Actions.FitRow, &QAction::triggered, Form, &TForm1::FitRow);
     connect(Actions.TypedScale, &QAction::triggered, Form, &TForm1::TypedScale);
 

@@ -12,6 +12,7 @@
 class CourseRecorder;
 class PlayCommands;
 class RecentSetups;
+class StabilityWatch;
 class StatusFields;
 class TForm1;
 
@@ -33,6 +34,7 @@ public:
 
     // The status bar's fields; later fields are added through it.
     StatusFields* Status;
+    StabilityWatch* Stability; // says in the status bar when the run blows up
 
     // The course since the last Reset, for Export course as CSV.
     CourseRecorder* Course;

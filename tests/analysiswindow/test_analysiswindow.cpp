@@ -65,6 +65,32 @@ private slots:
         QVERIFY(reports.empty());
     }
 
+    // View > Analysis (F7) shows the window and hides it again, the same one.
+    void togglesWithItsCommand()
+    {
+        ToggleAnalysisWindow(form.get());
+        auto* window = form->findChild<AnalysisWindow*>();
+        QVERIFY(window && window->isVisible());
+        ToggleAnalysisWindow(form.get());
+        QVERIFY(!window->isVisible());
+        ToggleAnalysisWindow(form.get());
+        QVERIFY(window->isVisible());
+        QCOMPARE(form->findChildren<AnalysisWindow*>().size(), 1);
+    }
+
+    // The map's area not yet filled is drawn in the window's neutral colour,
+    // not near-black, the colour of pi.
+    void unfilledMapIsNeutral()
+    {
+        AnalysisWindow* window = ShowAnalysisWindow(form.get());
+        auto* view = window->findChild<SpaceTimeView*>();
+        QVERIFY(view);
+        const QImage shown = view->grab().toImage();
+        const QRgb centre = shown.pixel(shown.width() / 2, shown.height() / 2);
+        QCOMPARE(QColor(centre), view->palette().window().color());
+        QVERIFY(centre != CyclicPalette()[PaletteSize / 2]);
+    }
+
     void followsResetTicksAndSteps()
     {
         AnalysisWindow* window = ShowAnalysisWindow(form.get());

@@ -4,6 +4,7 @@
 #include "play/kinkinsert.h"
 #include "analysis/kinktracker.h"
 #include "text/numbertext.h"
+#include "playcommands/kinkdialog.h"
 #include "playcommands/playcommands.h"
 #include "tests/playcommands/rowstate.h"
 #include "desktop/statusfields.h"
@@ -11,10 +12,14 @@
 #include "ui/stepping/stepworker.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -157,6 +162,9 @@ private slots:
         for (int i = 0; i < 3; ++i)
             reference->Step();
         ::InsertKink(*reference, {kind, x0, v});
+        // The front shown is found for the edited row, not left where it was.
+        reference->FindFront();
+        QVERIFY(reference->Front() > 0);
         QVERIFY(RowState(window->Form->Chain()) == RowState(*reference));
         QCOMPARE(analysis->Tracker().Crossings().size(), 1u);
         QCOMPARE(analysis->Tracker().Crossings()[0].Charge, kind == Twist::Kink ? 1 : -1);
@@ -357,6 +365,37 @@ private slots:
     // A kink and an antikink placed right after the Reset are in the course's
     // first row, and the course of ticks that follows is what soliton-run
     // writes with --kink and --antikink, byte for byte.
+    // A refused text is shown in the dialog, which stays open with what was
+    // typed; corrected, it gives the texts.
+    void dialogKeepsARefusedTextForCorrection()
+    {
+        Window(QLocale::c());
+        window->Actions.Reset->trigger();
+        QString shownRefusal;
+        bool stayedOpen = false;
+        QTimer::singleShot(0, this, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            auto* position = dialog->findChild<QLineEdit*>(QStringLiteral("PositionField"));
+            auto* speed = dialog->findChild<QLineEdit*>(QStringLiteral("SpeedField"));
+            position->setText(QStringLiteral("5"));
+            speed->setText(QStringLiteral("0.25"));
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            stayedOpen = dialog->isVisible();
+            shownRefusal = dialog->findChild<QLabel*>(QStringLiteral("RefusalLabel"))->text();
+            QCOMPARE(speed->text(), QStringLiteral("0.25"));
+            position->setText(QStringLiteral("0.5"));
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        const std::optional<KinkTexts> texts =
+            AskKinkWithDialog(window->Form, Twist::Kink, window->Form->Chain().Params());
+        QVERIFY(stayedOpen);
+        QVERIFY2(shownRefusal.contains(QStringLiteral("not on the row")), qPrintable(shownRefusal));
+        QVERIFY(texts);
+        QCOMPARE(texts->Position, std::string("0.5"));
+        QCOMPARE(texts->Speed, std::string("0.25"));
+    }
+
     void courseAfterInsertsEqualsTheRunner()
     {
         Window(QLocale::c());
