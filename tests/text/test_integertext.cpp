@@ -76,8 +76,7 @@ TEST(TextToInt32, AcceptsDecimalAndHexadecimalForms)
 TEST(TextToInt32, RefusesOtherTextsNamingThem)
 {
     for (const char* text : Refused)
-        EXPECT_EQ(ConversionMessage([text] { TextToInt32(text); }),
-                  "'" + std::string(text) + "' is not a valid integer value");
+        EXPECT_EQ(ConversionMessage([text] { TextToInt32(text); }), Quoted(text) + " is not a valid integer value");
 }
 
 // What a message quotes: control characters shown escaped, so that a NUL
