@@ -375,7 +375,10 @@ std::string HelpText()
         "\n"
         "Exit status: 0 done; 1 a floating-point fault during the run (the rows before\n"
         "it are written) or a failed write, the map's included (the rows are written\n"
-        "first); 2 a bad option or value, a setup file that cannot be read, or a chain\n"
-        "the model refuses (nothing is written).\n";
+        "first); 2 a bad option or value, a setup file that cannot be read, a chain\n"
+        "the model refuses or a --map path that cannot be written (nothing is\n"
+        "written); 130 or 143 stopped by SIGINT or SIGTERM (every row written is whole;\n"
+        "one line says at which simulated time). A run that goes numerically unstable\n"
+        "runs on and says so in one line on standard error.\n";
     return text;
 }
