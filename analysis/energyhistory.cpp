@@ -51,8 +51,13 @@ void EnergyHistory::Add(double time, double kineticEnergy, double potentialEnerg
     potential.Add(time, potentialEnergy);
     spring.Add(time, springEnergy);
     total.Add(time, sum);
-    if (driving)
+    if (driving) {
+        // A drive begun again adds energy: the change is measured afresh
+        // from its end.
+        afterDrive.reset();
+        drift.Clear();
         return;
+    }
     if (!afterDrive)
         afterDrive = sum;
     if (*afterDrive != 0)

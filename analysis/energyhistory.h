@@ -43,7 +43,8 @@ public:
 
     // The energies (J) at time (s); driving while the first pendulum is
     // still driven. The first sample with the drive off sets the total the
-    // relative change is taken against.
+    // relative change is taken against; a sample with the drive on again
+    // (Drive again) clears the change, to be measured from that drive's end.
     void Add(double time, double kinetic, double potential, double spring, bool driving);
 
     void Clear();
@@ -53,11 +54,11 @@ public:
     const BoundedSeries& Spring() const { return spring; }
     const BoundedSeries& Total() const { return total; }
 
-    // (total - total at the drive's end) / |total at the drive's end|, from
-    // the drive's end on; empty while driving or when that total is 0.
+    // (total - total at the latest drive's end) / |that total|, from that
+    // end on; empty while driving or when that total is 0.
     const BoundedSeries& Drift() const { return drift; }
 
-    // The total when the drive was first seen ended, J.
+    // The total when the latest drive was first seen ended, J.
     std::optional<double> TotalAfterDrive() const { return afterDrive; }
 
 private:

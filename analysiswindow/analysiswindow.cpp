@@ -187,6 +187,11 @@ void AnalysisWindow::Record()
     trackerPanel->Show(reading, figures, (kinetic + potential) + spring);
 }
 
+void AnalysisWindow::ShowRunWarning(const QString& warning)
+{
+    figuresPanel->AddWarning(warning);
+}
+
 AnalysisWindow* ShowAnalysisWindow(TForm1* form)
 {
     auto* window = form->findChild<AnalysisWindow*>(QString(), Qt::FindDirectChildrenOnly);
@@ -196,4 +201,13 @@ AnalysisWindow* ShowAnalysisWindow(TForm1* form)
     window->raise();
     window->activateWindow();
     return window;
+}
+
+void ToggleAnalysisWindow(TForm1* form)
+{
+    auto* window = form->findChild<AnalysisWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    if (window && window->isVisible())
+        window->hide();
+    else
+        ShowAnalysisWindow(form);
 }

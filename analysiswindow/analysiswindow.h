@@ -68,6 +68,10 @@ public:
     QAction* SaveCharts;
     QAction* ExportKinks;
 
+    // Lists warning, about the run shown, among the figures' warnings until
+    // the next row is built.
+    void ShowRunWarning(const QString& warning);
+
 public slots:
     // The main window built a new row: forget everything and take its first line.
     void Restart();
@@ -107,3 +111,7 @@ private:
 // Shows the analysis window of form, making it on first use, and brings it to
 // the front; the View menu's Analysis command. Returns the window.
 AnalysisWindow* ShowAnalysisWindow(TForm1* form);
+
+// Hides form's analysis window when it is shown, and shows it otherwise, as
+// View > Analysis (F7) does.
+void ToggleAnalysisWindow(TForm1* form);

@@ -2,6 +2,7 @@
 
 #include "analysis/energyhistory.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QLineSeries>
@@ -63,9 +64,26 @@ void Span(QValueAxis* axis, double low, double high)
     Range(axis, low - room, high + room);
 }
 
+// Labels at whole multiples k of a round step over the axis's range, each
+// formed from k times the step: the one at zero reads "0", never a rounding
+// error such as -5.55112e-17 that ticks laid out by adding steps can show.
+void LabelRoundValues(QCategoryAxis* axis)
+{
+    for (const QString& label : axis->categoriesLabels())
+        axis->remove(label);
+    const double low = axis->min();
+    const double high = axis->max();
+    if (!(high > low))
+        return;
+    const double step = TickStep(high - low);
+    axis->setStartValue(low);
+    for (double k = std::ceil(low / step); k * step <= high; ++k)
+        axis->append(k == 0 ? QStringLiteral("0") : QString::number(k * step, 'g', 3), k * step);
+}
+
 } // namespace
 
-EnergyCharts::Plot EnergyCharts::MakePlot(const QString& title, const QString& valueTitle)
+EnergyCharts::Plot EnergyCharts::MakePlot(const QString& title, const QString& valueTitle, QValueAxis* valueAxis)
 {
     Plot plot;
     plot.chart = new QChart;
@@ -75,7 +93,7 @@ EnergyCharts::Plot EnergyCharts::MakePlot(const QString& title, const QString& v
     plot.time = new QValueAxis;
     plot.time->setTitleText(QStringLiteral("time since the Reset (s)"));
     plot.time->setLabelFormat(QStringLiteral("%g"));
-    plot.value = new QValueAxis;
+    plot.value = valueAxis ? valueAxis : new QValueAxis;
     plot.value->setTitleText(valueTitle);
     plot.value->setLabelFormat(QStringLiteral("%g"));
     plot.chart->addAxis(plot.time, Qt::AlignBottom);
@@ -86,8 +104,10 @@ EnergyCharts::Plot EnergyCharts::MakePlot(const QString& title, const QString& v
 EnergyCharts::EnergyCharts(QWidget* parent) : QWidget(parent)
 {
     energies = MakePlot(QStringLiteral("Energies of the row"), QStringLiteral("energy (J)"));
+    driftAxis = new QCategoryAxis;
+    driftAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     drift = MakePlot(QStringLiteral("Relative change of the total since the drive ended"),
-                     QStringLiteral("\u0394E / E"));
+                     QStringLiteral("\u0394E / E"), driftAxis);
     for (int i = 0; i < 5; ++i) {
         series[i] = new QLineSeries;
         series[i]->setName(QString::fromLatin1(SeriesNames[i]));
@@ -136,4 +156,10 @@ void EnergyCharts::Show(const EnergyHistory& history)
         Range(axis, 0, end);
     Span(energies.value, std::min(energyLow, 0.0), energyHigh);
     Span(drift.value, driftLow, driftHigh);
+    LabelRoundValues(driftAxis);
+}
+
+QStringList EnergyCharts::DriftLabels() const
+{
+    return driftAxis->categoriesLabels();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 class EnergyHistory;
+class QCategoryAxis;
 class QChart;
 class QLineSeries;
 class QValueAxis;
@@ -21,6 +23,9 @@ public:
     // The series as shown, for tests: kinetic, potential, bands, total, drift.
     const QLineSeries* Series(int index) const;
 
+    // The labels of the relative change's axis, lowest first, for tests.
+    QStringList DriftLabels() const;
+
 private:
     struct Plot {
         QChart* chart;
@@ -28,9 +33,11 @@ private:
         QValueAxis* value;
     };
 
-    static Plot MakePlot(const QString& title, const QString& valueTitle);
+    // valueAxis: the value axis to use, made here when none is given.
+    static Plot MakePlot(const QString& title, const QString& valueTitle, QValueAxis* valueAxis = nullptr);
 
     Plot energies;
     Plot drift;
+    QCategoryAxis* driftAxis; // drift.value, labelled at round values
     QLineSeries* series[5];
 };

@@ -71,3 +71,8 @@ QString FiguresPanel::Warnings() const
 {
     return warnings->text();
 }
+
+void FiguresPanel::AddWarning(const QString& warning)
+{
+    warnings->setText(warnings->text().isEmpty() ? warning : warnings->text() + QLatin1Char('\n') + warning);
+}

@@ -25,6 +25,10 @@ public:
     // The warnings shown, one per line; empty when none applies.
     QString Warnings() const;
 
+    // Adds warning, about the run rather than the chain, below the others
+    // until the next Show.
+    void AddWarning(const QString& warning);
+
 private:
     std::vector<QLabel*> values;
     QLabel* warnings;

@@ -76,7 +76,11 @@ void SpaceTimeView::paintEvent(QPaintEvent*)
     const QRect area = rect().adjusted(LeftMargin, TopMargin, -RightMargin, -BottomMargin);
     if (area.width() < 10 || area.height() < 10)
         return;
-    painter.fillRect(area, Qt::black);
+    // Not yet filled: the window's own colour, which no angle has (black is
+    // near the colour of pi).
+    painter.fillRect(area, palette().window());
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(area.adjusted(0, 0, -1, -1));
 
     // The colour bar: 0 at the bottom, a whole turn at the top.
     const QRect bar(area.right() + 12, area.top(), BarWidth, area.height());

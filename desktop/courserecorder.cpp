@@ -7,7 +7,6 @@
 #include "desktop/savefile.h"
 #include "ui/unit1.h"
 
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -154,8 +153,5 @@ std::string CourseRecorder::Csv() const
 
 void CourseRecorder::Export(const QString& path) const
 {
-    const std::string text = Csv();
-    WriteWholeFile(path, [&text](QSaveFile& file) {
-        return file.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
-    });
+    SaveFile(path, Csv());
 }

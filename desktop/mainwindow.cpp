@@ -7,6 +7,7 @@
 #include "desktop/presets.h"
 #include "desktop/recentsetups.h"
 #include "desktop/shortcutsdialog.h"
+#include "desktop/stabilitywatch.h"
 #include "desktop/statusfields.h"
 #include "desktop/session.h"
 #include "desktop/videorecording.h"
@@ -46,6 +47,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), Form(new TForm1)
     SetModelThreads(0);
     FillPresetsMenu(*Actions.PresetsMenu, *Form);
     Status = new StatusFields(*statusBar(), *Form);
+    Stability = new StabilityWatch(*Form, *Status->AddField("Stability", QString()));
     Course = new CourseRecorder(*Form);
     Play = new PlayCommands(*Form, {Actions.Speeds, Actions.InsertKink, Actions.InsertAntikink, Actions.DriveAgain});
     Recording = new VideoRecording(*Form, *Status);
@@ -71,7 +73,13 @@ void MainWindow::ConnectCommands()
     connect(Actions.Quit, &QAction::triggered, this, &QMainWindow::close);
 
     connect(Actions.ShowStatusBar, &QAction::toggled, statusBar(), &QStatusBar::setVisible);
-    connect(Actions.ShowAnalysis, &QAction::triggered, this, [this] { ShowAnalysis(); });
+    connect(Actions.ShowAnalysis, &QAction::triggered, this, [this] {
+        const auto* shown = Form->findChild<AnalysisWindow*>(QString(), Qt::FindDirectChildrenOnly);
+        if (shown && shown->isVisible())
+            ToggleAnalysisWindow(Form);
+        else
+            ShowAnalysis();
+    });
     connect(Actions.Presentation, &QAction::triggered, this, &MainWindow::ShowPresentation);
     connect(Actions.FollowKink, &QAction::toggled, this, [this](bool follow) {
         if (Presentation)

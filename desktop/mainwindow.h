@@ -14,6 +14,7 @@ class CourseRecorder;
 class PresentationView;
 class PlayCommands;
 class RecentSetups;
+class StabilityWatch;
 class StatusFields;
 class TForm1;
 class VideoRecording;
@@ -36,6 +37,7 @@ public:
 
     // The status bar's fields; later fields are added through it.
     StatusFields* Status;
+    StabilityWatch* Stability; // says in the status bar when the run blows up
 
     // The course since the last Reset, for Export course as CSV.
     CourseRecorder* Course;

@@ -2,9 +2,11 @@
 
 #include "ui/imageview.h"
 #include "desktop/savefile.h"
+#include "text/numbertext.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
-#include <QSaveFile>
 
 #include <cmath>
 #include <stdexcept>
@@ -23,5 +25,9 @@ void SavePicture(const ImageView& image, const QString& path)
     const qreal ratio = picture.devicePixelRatio();
     picture.setDotsPerMeterX(static_cast<int>(std::lround(picture.dotsPerMeterX() * ratio)));
     picture.setDotsPerMeterY(static_cast<int>(std::lround(picture.dotsPerMeterY() * ratio)));
-    WriteWholeFile(path, [&picture](QSaveFile& file) { return picture.save(&file, "PNG"); });
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "PNG"))
+        throw std::runtime_error("Cannot write " + Quoted(path.toStdString()) + ": the picture could not be made");
+    SaveFile(path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
 }

@@ -1,25 +1,19 @@
 #include "desktop/savefile.h"
 
+#include "files/wholefile.h"
 #include "text/numbertext.h"
 
-#include <QSaveFile>
+#include <QFile>
 
 #include <stdexcept>
 #include <string>
 
-void WriteWholeFile(const QString& path, const std::function<bool(QSaveFile& file)>& write)
+void SaveFile(const QString& path, std::string_view bytes)
 {
-    QSaveFile file(path);
-    const auto failed = [&path](const QString& reason) {
-        return std::runtime_error("Cannot write " + Quoted(path.toStdString()) + ": " + reason.toStdString());
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        throw failed(file.errorString());
-    if (!write(file)) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw failed(reason.isEmpty() ? QStringLiteral("the data could not be written") : reason);
+    const std::string name = QFile::encodeName(path).toStdString();
+    try {
+        WriteWholeFile(name, bytes);
+    } catch (const WriteError& e) {
+        throw std::runtime_error("Cannot write " + Quoted(path.toStdString()) + ": " + e.what());
     }
-    if (!file.commit())
-        throw failed(file.errorString());
 }

@@ -2,13 +2,10 @@
 
 #include <QString>
 
-#include <functional>
+#include <string_view>
 
-class QSaveFile;
-
-// Writes a file at path through write, replacing the old file only once the
-// whole new one is written; write returns false when it could not write.
-// Throws std::runtime_error "Cannot write '<path>': <reason>", so a failed
-// write (a directory that is gone, no permission, a full disk) leaves the old
-// file, if any, as it was.
-void WriteWholeFile(const QString& path, const std::function<bool(QSaveFile& file)>& write);
+// Writes bytes as the whole file at path through WholeFile, so that the old
+// file, if any, is replaced only once every byte is on the disk. Throws
+// std::runtime_error "Cannot write '<path>': <reason>", the old file as it was
+// after a failed write (a folder that is gone, no permission, a full disk).
+void SaveFile(const QString& path, std::string_view bytes);

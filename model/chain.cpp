@@ -13,9 +13,6 @@ Soliton Sol;
 
 namespace {
 
-// Phi, Omega and the twelve stage arrays.
-constexpr std::uint64_t ArraysPerPendulum = 14;
-
 // A stage array at its new length: existing elements keep their values and
 // new ones are zero. Arrays that must grow beyond their capacity are built
 // aside, so that a failed allocation leaves every array as it was.
@@ -58,7 +55,7 @@ struct ResizedStages {
 
 void InitChain(const ChainParams& params)
 {
-    CheckPendulumCount(params.Count, ArraysPerPendulum * sizeof(long double));
+    CheckPendulumCount(params.Count, ChainBytesPerPendulum);
 
     ClearFloatingPointFaults();
     const long double springK = params.Prestression / params.Spacing;

@@ -62,3 +62,7 @@ extern Soliton Sol;
 // count whose arrays would not fit in the memory available; throws
 // FloatingPointError for a zero spacing. A call that throws changes nothing.
 void InitChain(const ChainParams& params);
+
+// Bytes of memory the chain takes per pendulum: Phi, Omega and the twelve
+// stage arrays.
+inline constexpr std::uint64_t ChainBytesPerPendulum = 14 * sizeof(long double);

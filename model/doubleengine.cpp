@@ -17,10 +17,6 @@
 
 namespace {
 
-// Phi and Omega and the new row a step forms, in double; the stages live in
-// the tiles of a step.
-constexpr std::uint64_t BytesPerPendulum = 4 * sizeof(double);
-
 // Tiles per thread, at least: below this a thread's share of a step costs
 // less than handing it over.
 constexpr std::int32_t MinimumTilesPerThread = 4;
@@ -40,7 +36,7 @@ std::size_t Index(std::int32_t i, std::int32_t n)
 void DoubleEngine::Init(const ChainParams& params)
 {
     CheckScheme(scheme_, params);
-    CheckPendulumCount(params.Count, BytesPerPendulum, " in double precision, a seventh of what extended precision needs");
+    CheckPendulumCount(params.Count, DoubleRowBytesPerPendulum, " in double precision, a seventh of what extended precision needs");
     const DoubleParams d = ToDoubleParams(params);
 
     ClearFloatingPointFaults();
@@ -297,8 +293,8 @@ long double DoubleEngine::AngularVelocity(std::int32_t i) const
 void DoubleEngine::SetPendulum(std::int32_t i, long double angle, long double angularVelocity)
 {
     const std::size_t k = Index(i, row_.N);
-    const double phi = ToDoubleValue(angle, "angle", " rad");
-    const double omega = ToDoubleValue(angularVelocity, "angular velocity", " rad/s");
+    const double phi = ToDoubleRowValue(angle, "angle", " rad");
+    const double omega = ToDoubleRowValue(angularVelocity, "angular velocity", " rad/s");
     row_.Phi[k] = phi;
     row_.Omega[k] = omega;
     if (k == 0 && row_.Driving)

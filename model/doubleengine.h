@@ -12,6 +12,10 @@
 // each step's pendulums are split across threads. Faults are found as in the
 // extended engine, from the floating-point status flags, gathered from every
 // thread; parameters double cannot hold are refused at Init.
+// Bytes of memory a row of the double engine takes per pendulum: Phi and
+// Omega and the new row a step forms; the stages live in the tiles of a step.
+inline constexpr std::uint64_t DoubleRowBytesPerPendulum = 4 * sizeof(double);
+
 class DoubleEngine final : public Engine {
 public:
     Precision Kind() const override { return Precision::Double; }

@@ -26,6 +26,15 @@ double ToDoubleValue(long double value, const char* name, const char* unit)
     return static_cast<double>(inRange);
 }
 
+double ToDoubleRowValue(long double value, const char* name, const char* unit)
+{
+    if (std::fabs(value) < static_cast<long double>(DBL_MIN)) {
+        const volatile long double tiny = value;
+        return static_cast<double>(tiny);
+    }
+    return ToDoubleValue(value, name, unit);
+}
+
 DoubleParams ToDoubleParams(const ChainParams& params)
 {
     DoubleParams d;

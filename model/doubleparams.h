@@ -38,6 +38,12 @@ struct DoubleParams {
 // refuses a parameter, the message naming it with its unit (" m", or empty).
 double ToDoubleValue(long double value, const char* name, const char* unit);
 
+// A value of the row (an angle, an angular velocity) in double: rounded to the
+// nearest double as double arithmetic rounds, so one too small in size becomes
+// a subnormal number or zero (the far tail of a kink's profile on a long
+// row); only one beyond double's range is refused, as ToDoubleValue refuses it.
+double ToDoubleRowValue(long double value, const char* name, const char* unit);
+
 // params in double, for the double engine: refuses (std::invalid_argument)
 // a parameter whose magnitude lies beyond double's range (above 1.8e308), or
 // that is not zero but would become zero in double (below 4.9e-324),

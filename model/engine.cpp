@@ -1,5 +1,6 @@
 #include "model/engine.h"
 
+#include "model/chain.h"
 #include "model/doubleengine.h"
 #include "model/extendedengine.h"
 
@@ -25,4 +26,9 @@ std::unique_ptr<Engine> MakeEngine(Precision precision)
     if (precision == Precision::Double)
         return std::make_unique<DoubleEngine>();
     return std::make_unique<ExtendedEngine>();
+}
+
+std::uint64_t BytesPerPendulum(Precision precision)
+{
+    return precision == Precision::Double ? DoubleRowBytesPerPendulum : ChainBytesPerPendulum;
 }

@@ -100,3 +100,6 @@ public:
 // results are those of StepRK bit for bit; each double engine has a row of
 // its own.
 std::unique_ptr<Engine> MakeEngine(Precision precision);
+
+// Bytes of memory an engine of precision takes per pendulum of its row.
+std::uint64_t BytesPerPendulum(Precision precision);

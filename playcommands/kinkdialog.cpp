@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <exception>
+
 namespace {
 
 QString FromStd(const std::string& text)
@@ -48,8 +50,22 @@ std::optional<KinkTexts> AskKinkWithDialog(QWidget* parent, Twist kind, const Ch
                                    suggested.Position, PositionRange(limits, separator));
     QLineEdit* speed =
         AddField(*form, QObject::tr("Speed (m/s):"), "SpeedField", suggested.Speed, SpeedRange(limits, separator));
+    // A refusal is shown in the dialog, which stays open with what was typed.
+    auto* refusal = new QLabel;
+    refusal->setObjectName(QStringLiteral("RefusalLabel"));
+    refusal->setWordWrap(true);
+    refusal->setStyleSheet(QStringLiteral("color: #b00020"));
+    refusal->hide();
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+        try {
+            ReadKinkPlacement(kind, {position->text().toStdString(), speed->text().toStdString()}, params, separator);
+            dialog.accept();
+        } catch (const std::exception& error) {
+            refusal->setText(QString::fromUtf8(error.what()));
+            refusal->show();
+        }
+    });
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(&dialog);
@@ -57,6 +73,7 @@ std::optional<KinkTexts> AskKinkWithDialog(QWidget* parent, Twist kind, const Ch
                                      ? QObject::tr("Adds a moving kink to the row as it stands.")
                                      : QObject::tr("Adds a moving antikink to the row as it stands.")));
     layout->addLayout(form);
+    layout->addWidget(refusal);
     layout->addWidget(buttons);
     position->selectAll();
 

@@ -11,7 +11,7 @@ class QWidget;
 // the position along the row (m) and the speed (m/s) of the kink to place,
 // pre-filled with SuggestedKink and showing beside each field the range the
 // row params builds allows. The texts as typed, with the locale's decimal
-// separator, once the user presses OK; nothing when they cancel. The caller
-// reads and checks them (ReadKinkPlacement), so that a refusal is reported
-// as every other command's is.
+// separator, once the user presses OK on texts that ReadKinkPlacement takes;
+// nothing when they cancel. A text it refuses is shown in the dialog, which
+// stays open with what was typed.
 std::optional<KinkTexts> AskKinkWithDialog(QWidget* parent, Twist kind, const ChainParams& params);

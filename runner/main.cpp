@@ -1,18 +1,23 @@
 // soliton-run: runs the chain without the window; see HelpText in options.cpp.
 
+#include "files/wholefile.h"
 #include "runner/csvwriter.h"
+#include "runner/interruption.h"
 #include "runner/options.h"
 #include "runner/progress.h"
 #include "runner/runloop.h"
 #include "study/studycommand.h"
 #include "runner/theoryoutput.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <span>
 #include <string>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -28,6 +33,15 @@ int Report(int status, const std::string& message)
 
 int Run(const RunOptions& options)
 {
+    // The map is written last: a path that cannot take it is refused before
+    // the run rather than after it.
+    if (!options.MapFile.empty()) {
+        try {
+            CheckWritable(options.MapFile);
+        } catch (const WriteError& e) {
+            return Report(ExitUsage, "--map: cannot write '" + options.MapFile + "': " + e.what());
+        }
+    }
     const bool ticks = options.Mode == Advance::Ticks;
     std::optional<Progress> progress;
     if (isatty(STDERR_FILENO))
@@ -40,8 +54,18 @@ int Run(const RunOptions& options)
 
     int status = 0;
     std::string message;
+    const Interruption interruption;
     try {
         RunChain(options, csv, progress ? &*progress : nullptr, map ? &*map : nullptr);
+    } catch (const RunInterrupted& e) {
+        // Every row written is whole: they reach the output, the map does not.
+        status = 128 + e.Signal();
+        message = e.what();
+        try {
+            csv.Flush();
+        } catch (const OutputError& failed) {
+            message += std::string("; ") + failed.what();
+        }
     } catch (const ChainRefused& e) {
         status = ExitUsage;
         message = e.what();
@@ -72,14 +96,32 @@ int Theory(const ChainParams& params)
     } catch (const std::invalid_argument& e) {
         return Report(ExitUsage, e.what());
     }
-    return std::fflush(stdout) == 0 ? 0 : Report(ExitFault, "Cannot write the figures");
+    return std::fflush(stdout) == 0 && std::ferror(stdout) == 0
+               ? 0
+               : Report(ExitFault, std::string("Cannot write the figures: ") + std::strerror(errno));
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// The last bytes of standard output reach the system only at its flush and
+// close, which fail on a full disk or a closed descriptor: success is only
+// returned once both have succeeded.
+int Finish(int status)
 {
-    const std::span<const char* const> args(argv + 1, static_cast<std::size_t>(argc - 1));
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+    int error = errno;
+    const bool closed = std::fclose(stdout) == 0;
+    if (error == 0)
+        error = errno;
+    if ((!flushed || !closed) && status == 0)
+        status = Report(ExitFault, std::string("Cannot write the output: ") +
+                                       (error != 0 ? std::strerror(error) : "an earlier write failed"));
+    if ((std::fflush(stderr) != 0 || std::ferror(stderr) != 0) && status == 0)
+        status = ExitFault;
+    return status;
+}
+
+int Main(std::span<const char* const> args)
+{
     if (const std::optional<int> status = RunStudyCommand(args))
         return *status;
     CommandLine line;
@@ -90,9 +132,22 @@ int main(int argc, char** argv)
     }
     if (line.Help) {
         std::fputs((HelpText() + StudyHelpText()).c_str(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : Report(ExitFault, "Cannot write the help text");
+        return std::fflush(stdout) == 0 && std::ferror(stdout) == 0
+                       ? 0
+                       : Report(ExitFault, std::string("Cannot write the help text: ") + std::strerror(errno));
     }
     if (line.Theory)
         return Theory(line.Run.Params);
     return Run(line.Run);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // With standard output closed, the first file opened would take its
+    // descriptor and receive the rows meant for it.
+    if (fcntl(STDOUT_FILENO, F_GETFD) == -1)
+        return Report(ExitUsage, "Cannot write the output: standard output is closed");
+    return Finish(Main(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1))));
 }

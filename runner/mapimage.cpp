@@ -1,11 +1,13 @@
 #include "runner/mapimage.h"
 
 #include "analysis/colourmap.h"
+#include "files/wholefile.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QImageWriter>
 #include <QList>
-#include <QString>
 
 MapImage::MapImage(std::int32_t pendulums, std::int32_t maxColumns) : binning(pendulums, maxColumns) {}
 
@@ -23,7 +25,6 @@ std::int64_t MapImage::Lines() const
 
 void MapImage::Save(const std::string& file) const
 {
-    const QString name = QString::fromStdString(file);
     if (Lines() == 0)
         throw MapError("Cannot write the map to '" + file + "': the run wrote no rows");
     // The image reads the lines in place; the writer converts nothing.
@@ -33,7 +34,14 @@ void MapImage::Save(const std::string& file) const
     for (const std::uint32_t colour : CyclicPalette())
         colours.append(colour);
     image.setColorTable(colours);
-    QImageWriter writer(name, "png");
-    if (!writer.write(image))
+    QByteArray png;
+    QBuffer buffer(&png);
+    QImageWriter writer(&buffer, "png");
+    if (!buffer.open(QIODevice::WriteOnly) || !writer.write(image))
         throw MapError("Cannot write the map to '" + file + "': " + writer.errorString().toStdString());
+    try {
+        WriteWholeFile(file, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+    } catch (const WriteError& e) {
+        throw MapError("Cannot write the map to '" + file + "': " + e.what());
+    }
 }

@@ -4,10 +4,13 @@
 #include "text/parameters.h"
 #include "setup/setup.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
 #include <string_view>
+
+#include <sched.h>
 
 namespace {
 
@@ -87,19 +90,11 @@ void CheckParameterText(const ParameterOption& option, std::string_view text)
     }
 }
 
-std::int32_t CountValue(std::string_view name, std::string_view text, std::int32_t minimum)
-{
-    std::int32_t value = 0;
-    try {
-        value = TextToInt32(text);
-    } catch (const ConversionError& e) {
-        throw OptionError(std::string(name) + ": " + e.what());
-    }
-    if (value < minimum)
-        throw OptionError(std::string(name) + ": " + Quoted(text) + " is below the least allowed value, " +
-                          std::to_string(minimum));
-    return value;
-}
+// The options that only say how to run the chain or what to write of it, which
+// --theory, running nothing, has no use for.
+constexpr std::string_view RunOnlyOptions[] = {"--ticks", "--steps", "--every", "--runs", "--state", "--exact",
+                                               "--kinks", "--map", "--kink", "--antikink", "--drive-again-at",
+                                               "--threads"};
 
 // One argument split at its first '=' into the option's name and the value
 // written with it.
@@ -130,6 +125,8 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
     std::optional<std::string_view> lengthOption;
     std::optional<Precision> precisionOption;
 
+    std::optional<std::string> runOption; // the first option that only a run reads
+
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
         if (!arg.starts_with("--"))
@@ -153,6 +150,8 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
             line.Help = true;
             return line;
         }
+        if (!runOption && std::find(std::begin(RunOnlyOptions), std::end(RunOnlyOptions), name) != std::end(RunOnlyOptions))
+            runOption = name;
         if (name == "--ticks" || name == "--steps") {
             if (lengthOption && *lengthOption != option.Name)
                 throw OptionError("--ticks and --steps cannot be used together");
@@ -177,7 +176,7 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
                 throw OptionError("--precision: " + Quoted(text) + " is neither extended nor double");
             }
         } else if (name == "--threads") {
-            run.Threads = CountValue(name, value(), 1);
+            run.Threads = CountValue(name, value(), 1, MaxThreads());
         } else if (name == "--theory") {
             flag();
             line.Theory = true;
@@ -212,6 +211,7 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
     }
 
     Setup setup = StartingSetup(setupFile);
+    run.SetupFile = setupFile.value_or("");
     for (std::size_t i = 0; i < texts.size(); ++i)
         if (texts[i])
             setup.Texts[i] = *texts[i];
@@ -219,15 +219,67 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
         setup.UseMaxAngle = *modeOption == "--max-angle-mode";
     run.Params = ReadChainParams(setup.Texts, setup.UseMaxAngle, DecimalPoint);
     run.Arithmetic = precisionOption.value_or(setup.Arithmetic);
-    if (line.Theory)
+    if (line.Theory) {
+        if (runOption)
+            throw OptionError("--theory runs nothing, so " + *runOption + " means nothing with it");
         return line;
+    }
     if (!lengthOption)
         throw OptionError("Give the length of the run with --ticks or --steps, see --help");
+    if (!(run.Params.Dt > 0))
+        throw OptionError("--dt: the time step " + Quoted(setup.Texts[FieldIndex("EditDt")]) +
+                          " s is not above zero: time would stand still or run backwards");
     CheckPlayOptions(run.Play, run.Params);
     if (!run.MapFile.empty() && RowsWritten(run) > MaxMapRows)
         throw OptionError("--map: the run writes " + std::to_string(RowsWritten(run)) +
                           " rows, more than the map's limit of " + std::to_string(MaxMapRows) + " rows");
     return line;
+}
+
+std::int32_t CountValue(std::string_view name, std::string_view text, std::int32_t minimum, std::int32_t maximum)
+{
+    // Blanks around the number are read as the window's conversion reads
+    // those before it.
+    std::string_view number = text;
+    while (!number.empty() && (number.back() == ' ' || number.back() == '\t'))
+        number.remove_suffix(1);
+    std::size_t digits = number.find_first_not_of(" \t");
+    if (digits != std::string_view::npos && (number[digits] == '+' || number[digits] == '-'))
+        ++digits;
+    const bool decimal = digits < number.size() && number.find_first_not_of("0123456789", digits) == std::string_view::npos;
+    const auto outOfRange = [&] {
+        return OptionError(std::string(name) + ": " + Quoted(text) + " is out of range: from " +
+                           std::to_string(minimum) + " to " + std::to_string(maximum));
+    };
+    std::int32_t value = 0;
+    try {
+        value = TextToInt32(number);
+    } catch (const ConversionError& e) {
+        if (decimal)
+            throw outOfRange();
+        throw OptionError(std::string(name) + ": " + e.what());
+    }
+    if (value < minimum)
+        throw OptionError(std::string(name) + ": " + Quoted(text) + " is below the least allowed value, " +
+                          std::to_string(minimum));
+    if (value > maximum)
+        throw outOfRange();
+    return value;
+}
+
+int MaxThreads()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int processors = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+    return 4 * std::max(processors, 1);
+}
+
+std::string RefusalOfChain(const RunOptions& options, const std::string& message)
+{
+    if (options.SetupFile.empty())
+        return message;
+    return "Cannot run the setup " + Quoted(options.SetupFile) + ": " + message;
 }
 
 std::int64_t RowsWritten(const RunOptions& options)
@@ -298,8 +350,10 @@ std::string HelpText()
         "  --kinks               add the columns kink_position (m), kink_speed (m/s)\n"
         "                        and charge: the leading kink, the crossing of the\n"
         "                        unwrapped row through pi + 2 pi j furthest down the\n"
-        "                        row, its speed fitted over the last 0.5 s (empty\n"
-        "                        until it can be fitted; its position is empty while\n"
+        "                        row, its speed fitted over the last 0.5 s or the\n"
+        "                        last 4096 rows, whichever is shorter (0.41 s with\n"
+        "                        --steps at the default dt; empty until it can be\n"
+        "                        fitted; its position is empty while\n"
         "                        there is none), and the row's net topological charge\n"
         "                        (kinks, +1, less antikinks, -1)\n"
         "  --map FILE            also write the space-time map of the rows to FILE as\n"
@@ -323,7 +377,10 @@ std::string HelpText()
         "\n"
         "Exit status: 0 done; 1 a floating-point fault during the run (the rows before\n"
         "it are written) or a failed write, the map's included (the rows are written\n"
-        "first); 2 a bad option or value, a setup file that cannot be read, or a chain\n"
-        "the model refuses (nothing is written).\n";
+        "first); 2 a bad option or value, a setup file that cannot be read, a chain\n"
+        "the model refuses or a --map path that cannot be written (nothing is\n"
+        "written); 130 or 143 stopped by SIGINT or SIGTERM (every row written is whole;\n"
+        "one line says at which simulated time). A run that goes numerically unstable\n"
+        "runs on and says so in one line on standard error.\n";
     return text;
 }

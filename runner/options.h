@@ -36,7 +36,25 @@ struct RunOptions {
     PlayOptions Play;                // kinks placed before the first step, times to drive again
     Precision Arithmetic = Precision::Extended; // the engine that advances the chain
     int Threads = 0;                 // threads a step is split over; 0: the automatic choice
+    std::string SetupFile;           // the --setup file the chain was read from; empty for none
 };
+
+// A count of the runner's own (--ticks, --steps, --every, --runs, --threads,
+// --jobs) from text: the window's integer conversion, blanks allowed on both
+// sides. Throws OptionError naming the option: "is below the least allowed
+// value" under minimum, "is out of range: from minimum to maximum" above
+// maximum or beyond 32 bits.
+std::int32_t CountValue(std::string_view name, std::string_view text, std::int32_t minimum,
+                        std::int32_t maximum = 2147483647);
+
+// The most threads --threads may ask for: four for each processor the process
+// may run on. More only crowd the processors, each waiting on the others at
+// every step.
+int MaxThreads();
+
+// message, the model's refusal of the chain of options, naming the setup file
+// the chain was read from, if any.
+std::string RefusalOfChain(const RunOptions& options, const std::string& message);
 
 // The most rows a run with --map may write: its map is held in memory, one
 // byte per column of a row, until the run ends.

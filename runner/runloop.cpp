@@ -3,15 +3,19 @@
 #include "model/engine.h"
 #include "model/fpfault.h"
 #include "play/kinkinsert.h"
+#include "analysis/blowup.h"
 #include "analysis/kinktracker.h"
 #include "analysis/theory.h"
 #include "model/threads.h"
+#include "runner/interruption.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -37,6 +41,7 @@ class Runner {
 public:
     Runner(const RunOptions& options, CsvWriter& csv, Progress* progress, MapImage* map)
         : options(options), csv(csv), progress(progress), map(map), tracker(KinkSpeedLimit(options.Params)),
+          blowUp(options.Params),
           engine(MakeEngine(options.Arithmetic))
     {
     }
@@ -61,15 +66,21 @@ private:
         try {
             engine->Init(options.Params);
         } catch (const std::invalid_argument& e) {
-            throw ChainRefused(e.what());
+            throw ChainRefused(RefusalOfChain(options, e.what()));
         } catch (const std::length_error& e) {
-            throw ChainRefused(e.what());
+            throw ChainRefused(RefusalOfChain(options, e.what()));
         } catch (const FloatingPointError& e) {
-            throw ChainRefused(std::string("The band coupling, prestression / spacing, cannot be formed: ") + e.what());
+            throw ChainRefused(RefusalOfChain(
+                options, std::string("The band coupling, prestression / spacing, cannot be formed: ") + e.what()));
         }
-        // The placements were checked against these parameters.
-        for (const KinkPlacement& placement : options.Play.Placements)
-            InsertKink(*engine, placement);
+        // The placements were checked against these parameters; a row the
+        // engine cannot hold them in is refused as the chain itself would be.
+        try {
+            for (const KinkPlacement& placement : options.Play.Placements)
+                InsertKink(*engine, placement);
+        } catch (const std::invalid_argument& e) {
+            throw ChainRefused(e.what());
+        }
         nextDriveAgain = 0;
         if (run == 1)
             csv.WriteHeader();
@@ -82,6 +93,7 @@ private:
         step = 0;
         Record();
         for (count = 1; count <= options.Length; ++count) {
+            StopIfInterrupted(engine->Time());
             if (options.Mode == Advance::Ticks)
                 Tick();
             else
@@ -127,8 +139,10 @@ private:
             due = true;
             ++nextDriveAgain;
         }
-        if (due)
+        if (due) {
             engine->DriveAgain();
+            drivenAgain = true;
+        }
     }
 
     // What the redraw after a reset, tick or step computes, written as a row
@@ -149,6 +163,8 @@ private:
         ClearFloatingPointFaults();
         sample.Total = (sample.Kinetic + sample.Potential) + sample.Spring;
         CheckFloatingPointFaultsAfter(sample.Total);
+        if (blowUp.Add(sample.Time, sample.Total, sample.Driving || std::exchange(drivenAgain, false)))
+            ReportBlowUp(*blowUp.Warning());
         const bool written = count % options.Every == 0 || count == options.Length;
         if (options.Kinks || options.State || (written && map))
             ReadRow();
@@ -164,6 +180,14 @@ private:
             if (map)
                 map->AddLine(phi);
         }
+    }
+
+    // One line on standard error, below the progress line if there is one.
+    void ReportBlowUp(const std::string& warning)
+    {
+        if (progress)
+            progress->Clear();
+        std::fprintf(stderr, "soliton-run: %s\n", warning.c_str());
     }
 
     // Copies the row's angles and angular velocities out of the engine.
@@ -203,6 +227,8 @@ private:
     Progress* progress;
     MapImage* map;
     KinkTracker tracker;
+    BlowUpDetector blowUp;
+    bool drivenAgain = false; // driven again since the last sample
     std::unique_ptr<Engine> engine;
     std::size_t nextDriveAgain = 0; // index of the next --drive-again-at time
     // The row's angles and angular velocities, read from the engine where

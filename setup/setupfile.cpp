@@ -2,13 +2,18 @@
 
 #include "setup/setup.h"
 
+#include "files/wholefile.h"
 #include "text/numbertext.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QString>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -28,6 +33,17 @@ std::string TooLarge(qint64 size)
 std::string ReadSmallFile(const std::string& path)
 {
     const QString name = FileName(path);
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) {
+        const int error = errno;
+        struct stat link {};
+        if (error == ELOOP)
+            throw SetupError("it is a loop of symbolic links");
+        if (error == ENOENT && lstat(path.c_str(), &link) == 0)
+            throw SetupError("it is a symbolic link to a file that is not there");
+        if (error != ENOENT)
+            throw SetupError(std::string("it cannot be reached (") + std::strerror(error) + ")");
+    }
     const QFileInfo info(name);
     if (!info.exists())
         throw SetupError("there is no such file");
@@ -48,26 +64,6 @@ std::string ReadSmallFile(const std::string& path)
     return bytes.toStdString();
 }
 
-// Writes text to a temporary file beside path and renames it to path once the
-// whole text is written. Unbuffered, so that a short write (a full disk, a file
-// size limit) shows in the count written: a buffered QSaveFile commits the
-// truncated file without a word.
-void WriteWholeFile(const std::string& path, const std::string& text)
-{
-    QSaveFile file(FileName(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw SetupError(file.errorString().toStdString());
-    const qint64 size = static_cast<qint64>(text.size());
-    const qint64 written = file.write(text.data(), size);
-    if (written < 0 || file.error() != QFileDevice::NoError)
-        throw SetupError(file.errorString().toStdString());
-    if (written != size)
-        throw SetupError("only " + std::to_string(written) + " of its " + std::to_string(size) +
-                         " bytes could be written (is the disk full?)");
-    if (!file.commit())
-        throw SetupError(file.errorString().toStdString());
-}
-
 } // namespace
 
 Setup ReadSetupFile(const std::string& path)
@@ -84,6 +80,8 @@ void WriteSetupFile(const std::string& path, const Setup& setup)
     try {
         WriteWholeFile(path, FormatSetup(setup));
     } catch (const SetupError& e) {
+        throw SetupError("Cannot save the setup " + Quoted(path) + ": " + e.what());
+    } catch (const WriteError& e) {
         throw SetupError("Cannot save the setup " + Quoted(path) + ": " + e.what());
     }
 }

@@ -23,7 +23,10 @@ void MergeSummaries(std::span<const std::string> paths, std::FILE* out)
     std::string header;
     std::vector<Found> rows;
     for (const std::string& path : paths) {
-        SummaryFile file = ReadSummaryFile(path);
+        SummaryFile file = ReadSummaryFile(path, true);
+        if (file.CutLine != 0)
+            std::fprintf(stderr, "soliton-run: %s: line %lld was cut off and is left out\n", path.c_str(),
+                         static_cast<long long>(file.CutLine));
         if (header.empty())
             header = file.Header;
         else if (file.Header != header)
@@ -32,9 +35,13 @@ void MergeSummaries(std::span<const std::string> paths, std::FILE* out)
         for (SetRow& row : file.Rows)
             rows.push_back({std::move(row), &path});
     }
+    // A run that did not finish gives way to a row of the same set that did,
+    // as --resume runs such a set again.
+    std::stable_partition(rows.begin(), rows.end(), [](const Found& found) { return !RunDidNotFinish(found.Row); });
     std::stable_sort(rows.begin(), rows.end(), [](const Found& a, const Found& b) { return a.Row.Set < b.Row.Set; });
     for (std::size_t i = 1; i < rows.size(); ++i)
-        if (rows[i].Row.Set == rows[i - 1].Row.Set && rows[i].Row.Line != rows[i - 1].Row.Line)
+        if (rows[i].Row.Set == rows[i - 1].Row.Set && rows[i].Row.Line != rows[i - 1].Row.Line &&
+            !RunDidNotFinish(rows[i].Row))
             throw SummaryFileError("Set " + std::to_string(rows[i].Row.Set) + " has different rows in " +
                                    *rows[i - 1].Path + " and " + *rows[i].Path);
 

@@ -1,6 +1,10 @@
 #include "study/plot.h"
 
+#include "files/wholefile.h"
+
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
 #include <QFont>
 #include <QGraphicsScene>
 #include <QImage>
@@ -122,8 +126,15 @@ void WritePlot(const PlotData& plot, const std::string& path)
     painter.setRenderHint(QPainter::Antialiasing);
     scene.render(&painter, QRectF(0, 0, Width, Height), QRectF(0, 0, Width, Height));
     painter.end();
-    const bool saved = image.save(QString::fromStdString(path), "PNG");
+    QByteArray png;
+    QBuffer buffer(&png);
+    const bool drawn = buffer.open(QIODevice::WriteOnly) && image.save(&buffer, "PNG");
     qInstallMessageHandler(before);
-    if (!saved)
+    if (!drawn)
         throw PlotError("Cannot write the plot to " + path);
+    try {
+        WriteWholeFile(path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+    } catch (const WriteError& e) {
+        throw PlotError("Cannot write the plot to " + path + ": " + e.what());
+    }
 }

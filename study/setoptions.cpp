@@ -1,9 +1,12 @@
 #include "study/setoptions.h"
 
 #include "model/engine.h"
+#include "model/memory.h"
 #include "runner/runloop.h"
 #include "study/summaryrun.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -11,6 +14,13 @@ namespace {
 std::string Override(const Sweep& sweep, std::size_t value)
 {
     return "--" + std::string(sweep.Parameter->Name) + "=" + sweep.Values[value];
+}
+
+std::string Megabytes(std::uint64_t bytes)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f MB", static_cast<double>(bytes) / 1e6);
+    return text;
 }
 
 } // namespace
@@ -48,4 +58,24 @@ void CheckSweepValues(const std::vector<std::string>& args, const Grid& grid)
             }
         }
     }
+}
+
+void CheckSweepMemory(const std::vector<std::string>& args, const Grid& grid, std::int64_t jobs)
+{
+    const auto need = [](const RunOptions& options) {
+        return static_cast<std::uint64_t>(std::max(options.Params.Count, 0)) * BytesPerPendulum(options.Arithmetic);
+    };
+    std::uint64_t largest = need(ParseRunnerArgs(args));
+    for (const Sweep& sweep : grid.Sweeps())
+        for (std::size_t value = 0; value < sweep.Values.size(); ++value) {
+            std::vector<std::string> one = args;
+            one.push_back(Override(sweep, value));
+            largest = std::max(largest, need(ParseRunnerArgs(one)));
+        }
+    const std::uint64_t together = static_cast<std::uint64_t>(std::min(jobs, grid.Count()));
+    const std::uint64_t available = AvailableMemoryBytes();
+    if (together > 1 && largest * together > available / 2)
+        throw OptionError("--jobs: " + std::to_string(together) + " runs at once may need " +
+                          Megabytes(largest * together) + " of memory between them; only half of the " +
+                          Megabytes(available) + " free may be taken: give fewer --jobs");
 }

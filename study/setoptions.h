@@ -22,3 +22,9 @@ RunOptions SetRunOptions(const std::vector<std::string>& args, const Grid& grid,
 // sweep and the value. A refusal that needs two swept values together shows
 // only in that set's row.
 void CheckSweepValues(const std::vector<std::string>& args, const Grid& grid);
+
+// Refuses (OptionError naming --jobs) a sweep whose runs, jobs of them at
+// once, could take more than half the memory available between them, as a
+// single run may take no more than half: each run is counted at the largest
+// row that any swept value gives, in its engine's bytes per pendulum.
+void CheckSweepMemory(const std::vector<std::string>& args, const Grid& grid, std::int64_t jobs);

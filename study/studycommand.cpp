@@ -1,6 +1,7 @@
 #include "study/studycommand.h"
 
 #include "runner/csvwriter.h"
+#include "runner/interruption.h"
 #include "study/merge.h"
 #include "study/report.h"
 #include "runner/runloop.h"
@@ -38,14 +39,17 @@ int RunOne(const std::vector<std::string>& args)
     if (options.Threads > 0)
         SetModelThreads(options.Threads);
     Summary summary;
+    const Interruption interruption;
     try {
         summary = RunSummary(options);
     } catch (const ChainRefused& e) {
-        return Report(ExitUsage, e.what());
+        return Report(ExitUsage, RefusalOfChain(options, e.what()));
     }
     std::printf("%s\n%s\n", SummaryHeader().c_str(), SummaryRow(summary, options.Exact).c_str());
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
         return Report(ExitFault, std::string("Cannot write the output: ") + std::strerror(errno));
+    if (Interruption::Signal() != 0 && summary.Ended != "ok")
+        return Report(128 + Interruption::Signal(), summary.Ended);
     return summary.Ended == "ok" ? 0 : Report(ExitFault, summary.Ended);
 }
 
@@ -57,7 +61,9 @@ std::optional<int> RunStudyCommand(std::span<const char* const> args)
         const StudyOptions study = SplitStudyOptions(args);
         if (study.Help) {
             std::fputs((HelpText() + StudyHelpText()).c_str(), stdout);
-            return std::fflush(stdout) == 0 ? 0 : Report(ExitFault, "Cannot write the help text");
+            return std::fflush(stdout) == 0 && std::ferror(stdout) == 0
+                       ? 0
+                       : Report(ExitFault, std::string("Cannot write the help text: ") + std::strerror(errno));
         }
         if (!study.Any)
             return std::nullopt;

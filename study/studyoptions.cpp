@@ -25,7 +25,7 @@ bool IsPlotColumn(std::string_view column)
     if (FindStudyParameter(column))
         return true;
     for (const SummaryColumn& c : SummaryColumns())
-        if (c.Name == column && column != "ended")
+        if (c.Name == column && column != "ended" && column != "warning")
             return true;
     return false;
 }
@@ -96,15 +96,7 @@ private:
 
     std::int64_t Count(std::string_view text) const
     {
-        std::int32_t value = 0;
-        try {
-            value = TextToInt32(text);
-        } catch (const ConversionError& e) {
-            throw OptionError(std::string(name) + ": " + e.what());
-        }
-        if (value < 1)
-            throw OptionError(std::string(name) + ": " + Quoted(text) + " is below the least allowed value, 1");
-        return value;
+        return CountValue(name, text, 1);
     }
 
     // --merge FILE...: the files up to the next option.

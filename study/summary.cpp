@@ -7,16 +7,17 @@
 
 namespace {
 
-constexpr std::array<SummaryColumn, 9> Columns = {{
+constexpr std::array<SummaryColumn, 10> Columns = {{
     {"drive-end", "s", "simulated time the drive of the first pendulum ended"},
     {"release-energy", "J", "total energy just after the drive ended"},
-    {"kink-speed", "m/s", "speed of the leading kink, fitted over the last 0.5 s"},
+    {"kink-speed", "m/s", "speed of the leading kink, fitted over 0.5 s (at most 4096 samples)"},
     {"speed-over-c0", "", "kink-speed as a fraction of the wave speed c0"},
     {"far-end-time", "s", "simulated time the leading kink first reached the far end"},
     {"final-energy", "J", "total energy at the last tick or step computed"},
     {"net-charge", "", "kinks less antikinks in the row at the end"},
     {"end-time", "s", "simulated time the run stopped at"},
     {"ended", "", "ok, or what stopped the run"},
+    {"warning", "", "empty, or why the figures may not be trusted"},
 }};
 
 std::string Number(const std::optional<long double>& value, bool exact)
@@ -65,6 +66,7 @@ std::string SummaryRow(const Summary& summary, bool exact)
     row += "," + (summary.NetCharge ? std::to_string(*summary.NetCharge) : std::string());
     row += "," + Number(summary.EndTime, exact);
     row += "," + CsvText(summary.Ended);
+    row += "," + CsvText(summary.Warning);
     return row;
 }
 

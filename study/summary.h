@@ -22,6 +22,7 @@ struct Summary {
     std::optional<std::int32_t> NetCharge;    // kinks less antikinks in the row at the end
     std::optional<long double> EndTime;       // simulated time the run stopped at, s; empty if it never started
     std::string Ended = "ok";                 // "ok", or what stopped the run
+    std::string Warning;                      // empty, or why the figures may not be trusted
 };
 
 // A column of the summary row, as --help documents it.
@@ -31,7 +32,8 @@ struct SummaryColumn {
     std::string_view Meaning;
 };
 
-// The columns after the parameters', in order.
+// The columns after the parameters', in order; warning, the last, came after
+// ended, so an output that ends with ended is of an earlier version.
 std::span<const SummaryColumn> SummaryColumns();
 
 // The header line, without its line break: the parameters' columns (named as

@@ -2,6 +2,7 @@
 
 #include "study/sweep.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -63,21 +64,42 @@ std::vector<std::string> CsvFields(std::string_view line)
     return fields;
 }
 
-SummaryFile ReadSummaryFile(const std::string& path)
+bool RunDidNotFinish(const SetRow& row)
 {
-    const std::string text = ReadAll(path);
+    std::vector<std::string> fields;
+    try {
+        fields = CsvFields(row.Line);
+    } catch (const std::invalid_argument&) {
+        return false;
+    }
+    if (fields.size() < 2)
+        return false;
+    const std::string& ended = fields[fields.size() - 2];
+    return ended.starts_with("The run's process was ended by signal") || ended.starts_with("Interrupted by");
+}
+
+SummaryFile ReadSummaryFile(const std::string& path, bool leaveOutCutLine)
+{
+    std::string text = ReadAll(path);
     if (text.empty())
         throw SummaryFileError(path + ": is empty, not the output of a study");
-    if (text.back() != '\n')
-        throw SummaryFileError(path + ": its last line is cut off (no line break at its end)");
-
     SummaryFile file;
+    if (text.back() != '\n') {
+        if (!leaveOutCutLine || text.find('\n') == std::string::npos)
+            throw SummaryFileError(path + ": its last line is cut off (no line break at its end)");
+        text.resize(text.rfind('\n') + 1);
+        file.CutLine = std::count(text.begin(), text.end(), '\n') + 1;
+    }
+
     std::size_t widthOfHeader = 0;
+    bool upgraded = false;
     std::size_t start = 0;
     for (std::int64_t number = 1; start < text.size(); ++number) {
         const std::size_t end = text.find('\n', start);
-        const std::string line = text.substr(start, end - start);
+        std::string line = text.substr(start, end - start);
         start = end + 1;
+        if (line.ends_with('\r'))
+            line.pop_back();
         const std::string where = path + ": line " + std::to_string(number) + ": ";
         std::vector<std::string> fields;
         try {
@@ -90,8 +112,16 @@ SummaryFile ReadSummaryFile(const std::string& path)
                 throw SummaryFileError(where + "the header does not start with the column set; not the output of a study");
             file.Header = line;
             widthOfHeader = fields.size();
+            // An output made before the warning column: its rows are read
+            // as if they had the column, empty.
+            upgraded = fields.back() == "ended";
+            if (upgraded)
+                file.Header += ",warning";
             continue;
         }
+        if (line == file.Header || (upgraded && line + ",warning" == file.Header))
+            throw SummaryFileError(where + "the header again, as when an output is appended to its own file; "
+                                           "only the first line may be the header");
         if (fields.size() != widthOfHeader)
             throw SummaryFileError(where + std::to_string(fields.size()) + " fields under a header of " +
                                    std::to_string(widthOfHeader));
@@ -99,7 +129,7 @@ SummaryFile ReadSummaryFile(const std::string& path)
         if (set == 0)
             throw SummaryFileError(where + "the set '" + fields.front() + "' is not a whole number from 1 to " +
                                    std::to_string(MaxSets));
-        file.Rows.push_back({set, line});
+        file.Rows.push_back({set, upgraded ? line + "," : line});
     }
     return file;
 }

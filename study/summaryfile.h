@@ -23,7 +23,14 @@ struct SetRow {
 struct SummaryFile {
     std::string Header;
     std::vector<SetRow> Rows; // as they stand in the file
+    std::int64_t CutLine = 0; // the number of a last line cut off and left out, or 0
 };
+
+// Whether row, read by ReadSummaryFile, is of a run that did not end by
+// itself: its process was ended by a signal, or it was interrupted. Such a
+// set is run again on --resume, and a row of it gives way to another row of
+// the same set on --merge.
+bool RunDidNotFinish(const SetRow& row);
 
 // The fields of one CSV line; a field may be quoted ("a, ""b""").
 // Throws std::invalid_argument for a quote left open or text after one.
@@ -31,6 +38,10 @@ std::vector<std::string> CsvFields(std::string_view line);
 
 // Reads the output of a study from path. Every row must have the header's
 // width and a set index from 1 to MaxSets, and the file must end with a line
-// break (an output cut off mid-row is refused, not half read). Throws
-// SummaryFileError.
-SummaryFile ReadSummaryFile(const std::string& path);
+// break: an output cut off mid-row is refused, not half read, unless
+// leaveOutCutLine, when that last line is left out and its number noted. Line
+// ends may be CRLF. A second header (an output appended to its own file) is
+// refused, named as such. An output whose last column is ended, made before
+// the column warning followed it, is read with that column added, empty.
+// Throws SummaryFileError.
+SummaryFile ReadSummaryFile(const std::string& path, bool leaveOutCutLine = false);

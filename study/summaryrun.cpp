@@ -1,7 +1,9 @@
 #include "study/summaryrun.h"
 
+#include "analysis/blowup.h"
 #include "model/fpfault.h"
 #include "study/kinkfigures.h"
+#include "runner/interruption.h"
 #include "runner/runloop.h"
 
 #include <cstdint>
@@ -18,7 +20,8 @@ constexpr int StepsPerTick = 300;
 class SummaryRunner {
 public:
     explicit SummaryRunner(const RunOptions& options)
-        : options(options), engine(MakeEngine(options.Arithmetic)), kinks(options.Params)
+        : options(options), engine(MakeEngine(options.Arithmetic)), kinks(options.Params),
+          blowUp(options.Params)
     {
         summary.Params = options.Params;
     }
@@ -29,6 +32,7 @@ public:
         try {
             Record();
             for (count = 1; count <= options.Length; ++count) {
+                StopIfInterrupted(engine->Time());
                 if (options.Mode == Advance::Ticks)
                     Tick();
                 else
@@ -37,8 +41,11 @@ public:
             }
         } catch (const FloatingPointError& e) {
             summary.Ended = e.what() + Where();
+        } catch (const RunInterrupted& e) {
+            summary.Ended = e.what();
         }
         summary.EndTime = engine->Time();
+        summary.Warning = blowUp.Warning().value_or("");
         kinks.Fill(summary);
         return summary;
     }
@@ -86,6 +93,7 @@ private:
     {
         engine->FindFront();
         summary.FinalEnergy = TotalEnergy();
+        blowUp.Add(engine->Time(), *summary.FinalEnergy, engine->Driving());
         angles.resize(static_cast<std::size_t>(engine->Count()));
         for (std::int32_t i = 0; i < engine->Count(); ++i)
             angles[static_cast<std::size_t>(i)] = engine->Angle(i);
@@ -103,6 +111,7 @@ private:
     const RunOptions& options;
     std::unique_ptr<Engine> engine;
     KinkFigures kinks;
+    BlowUpDetector blowUp;
     std::vector<long double> angles; // of the last sample, for the kink tracker
     Summary summary;
     std::int32_t count = 0; // ticks or steps since the reset

@@ -1,4 +1,5 @@
 #include "study/sweepcommand.h"
+#include "files/wholefile.h"
 
 #include "study/jobpool.h"
 #include "text/numbertext.h"
@@ -21,6 +22,7 @@
 #include <stdexcept>
 
 #include <sched.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,6 +80,7 @@ std::string OutcomeRow(const JobOutcome& outcome, const ChainParams& params, boo
 SweepCommand::SweepCommand(const StudyOptions& study)
     : study(study), args(study.RunnerArgs), exact(ParseRunnerArgs(args).Exact), grid(study.Sweeps)
 {
+    CheckSweepMemory(args, grid, study.Jobs.value_or(AvailableCores()));
     CheckSweepValues(args, grid);
     if (study.Plot)
         CheckPlotPath(*study.Plot);
@@ -137,7 +140,7 @@ int SweepCommand::Run()
         progress->Clear();
     if (interrupted) {
         ordered.WriteHeld();
-        return Report(128 + interrupted, "Interrupted by " + std::string(strsignal(interrupted)) + " after " +
+        return Report(128 + interrupted, "Interrupted by SIG" + std::string(sigabbrev_np(interrupted)) + " after " +
                                              std::to_string(done) + " of " + std::to_string(sets.size()) +
                                              " sets; --resume with this output runs the rest");
     }
@@ -177,11 +180,26 @@ void SweepCommand::CheckPlotPath(const std::string& path)
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     if (access(folder.c_str(), W_OK) != 0)
         throw OptionError("--plot: cannot write in " + folder + ": " + std::strerror(errno));
+    try {
+        CheckWritable(path);
+    } catch (const WriteError& e) {
+        throw OptionError("--plot: cannot write " + Quoted(path) + ": " + e.what());
+    }
 }
 
 void SweepCommand::Resume(const std::string& path)
 {
-    const SummaryFile file = ReadSummaryFile(path);
+    // "--resume f > f": the shell has emptied the file before the sweep began.
+    struct stat output {};
+    struct stat resumed {};
+    if (fstat(STDOUT_FILENO, &output) == 0 && stat(path.c_str(), &resumed) == 0 && output.st_dev == resumed.st_dev &&
+        output.st_ino == resumed.st_ino)
+        throw SummaryFileError(path + ": it is this sweep's standard output too, which the shell emptied before "
+                                      "the sweep began; write the rest to another file and --merge the two");
+    const SummaryFile file = ReadSummaryFile(path, true);
+    if (file.CutLine != 0)
+        std::fprintf(stderr, "soliton-run: %s: line %lld was cut off and is left out; its set runs again\n",
+                     path.c_str(), static_cast<long long>(file.CutLine));
     if (file.Header != StudyHeader())
         throw SummaryFileError(path + ": its columns are not those of a sweep's output");
     std::set<std::int64_t> finished;
@@ -193,6 +211,8 @@ void SweepCommand::Resume(const std::string& path)
         if (!row.Line.starts_with(std::to_string(row.Set) + "," + ParameterFields(params) + ","))
             throw SummaryFileError(path + ": the parameters of set " + std::to_string(row.Set) +
                                    " differ from this sweep's; it is the output of another sweep");
+        if (RunDidNotFinish(row))
+            continue;
         finished.insert(row.Set);
         if (study.Plot)
             plotted.push_back(row);

@@ -32,9 +32,33 @@ std::size_t HexPrefixLength(std::string_view text)
 
 std::string Quoted(std::string_view text)
 {
-    // Appended rather than "'" + std::string(text) + "'", about which GCC 12
-    // warns falsely (-Wrestrict) when optimising.
-    return std::string("'").append(text).append("'");
+    // A stretch a reader takes in at a glance, ended on a whole UTF-8 character.
+    constexpr std::size_t Shown = 200;
+    std::size_t end = text.size();
+    if (end > Shown) {
+        end = Shown;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            --end;
+    }
+    std::string quoted = "'";
+    for (const char c : text.substr(0, end)) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code >= 0x20 && code != 0x7F) {
+            quoted += c;
+            continue;
+        }
+        const char* named = c == '\t' ? "\\t" : c == '\n' ? "\\n" : c == '\r' ? "\\r" : nullptr;
+        if (named) {
+            quoted += named;
+        } else {
+            static constexpr char Hex[] = "0123456789abcdef";
+            quoted.append("\\x").append(1, Hex[code >> 4]).append(1, Hex[code & 0xF]);
+        }
+    }
+    quoted += '\'';
+    if (end < text.size())
+        quoted.append(" (its first ").append(std::to_string(end)).append(" of ").append(std::to_string(text.size())).append(" bytes)");
+    return quoted;
 }
 
 std::int32_t TextToInt32(std::string_view text)

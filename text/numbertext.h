@@ -11,7 +11,10 @@ public:
     using std::invalid_argument::invalid_argument;
 };
 
-// The text between single quotes, as the error messages quote what was typed.
+// The text between single quotes, as the error messages quote what was typed:
+// control characters escaped (\t, \n, \r, \xNN, so that a NUL cannot end
+// the message), and of a long text only its first 200 bytes, followed by
+// " (its first 200 of N bytes)".
 std::string Quoted(std::string_view text);
 
 // The window's integer conversion of a whole text into a 32-bit signed integer.

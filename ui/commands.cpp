@@ -354,6 +354,9 @@ void TForm1::EditRow(std::function<void(Engine&)> edit)
 void TForm1::ApplyEdit(const std::function<void(Engine&)>& edit)
 {
     edit(*engine);
+    // The front shown is the edited row's, not the one found before the edit
+    // (a kink placed while the animation stands).
+    engine->FindFront();
     DrawOrStop(*this);
     emit ChainEdited();
 }

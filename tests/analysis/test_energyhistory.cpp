@@ -65,6 +65,27 @@ TEST(EnergyHistory, SumsTheTotalAndMeasuresItsDriftFromTheDrivesEnd)
     EXPECT_FALSE(history.TotalAfterDrive().has_value());
 }
 
+// Drive again adds energy: the change is empty while that drive runs and is
+// then measured from its end, not from the first drive's.
+TEST(EnergyHistory, MeasuresTheDriftFromTheLatestDrivesEnd)
+{
+    EnergyHistory history;
+    history.Add(0.0, 1, 0, 0, true);
+    history.Add(0.1, 10, 0, 0, false);
+    history.Add(0.2, 9, 0, 0, false);
+    history.Add(0.3, 20, 0, 0, true);
+    EXPECT_TRUE(history.Drift().Points().empty());
+    EXPECT_FALSE(history.TotalAfterDrive().has_value());
+    history.Add(0.4, 30, 0, 0, false);
+    history.Add(0.5, 27, 0, 0, false);
+    EXPECT_EQ(history.TotalAfterDrive(), 30);
+    const auto& drift = history.Drift().Points();
+    ASSERT_EQ(drift.size(), 2u);
+    EXPECT_EQ(drift[0].Time, 0.4);
+    EXPECT_EQ(drift[0].Value, 0);
+    EXPECT_DOUBLE_EQ(drift[1].Value, -0.1);
+}
+
 TEST(EnergyHistory, HasNoDriftAgainstATotalOfZero)
 {
     EnergyHistory history;

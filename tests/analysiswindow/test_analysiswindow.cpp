@@ -3,6 +3,7 @@
 
 #include "analysiswindow/analysiswindow.h"
 #include "analysis/colourmap.h"
+#include "analysis/energyhistory.h"
 #include "analysiswindow/energycharts.h"
 #include "analysiswindow/figurespanel.h"
 #include "tests/window/recordingwindow.h"
@@ -63,6 +64,53 @@ private slots:
         QCOMPARE(window->Figures().Value("c0"), QStringLiteral("-"));
         QCOMPARE(window->Readout().Text("charge"), QStringLiteral("-"));
         QVERIFY(reports.empty());
+    }
+
+    // The relative change's axis is labelled for people: a drift of a few
+    // units in the last place gives round labels and a plain "0", not a tick
+    // value such as -5.55112e-17 reached by adding steps.
+    void driftAxisHasRoundLabels()
+    {
+        EnergyHistory history;
+        history.Add(0, 1, 0, 0, true);
+        history.Add(0.1, 0.3, 0, 0, false);
+        history.Add(0.2, 0.1, 0.2, 0, false); // 0.30000000000000004
+        history.Add(0.3, 0.3, 0, 0, false);
+        EnergyCharts charts;
+        charts.Show(history);
+        const QStringList labels = charts.DriftLabels();
+        QVERIFY2(labels.contains(QStringLiteral("0")), qPrintable(labels.join(' ')));
+        QVERIFY2(labels.size() >= 3, qPrintable(labels.join(' ')));
+        for (const QString& label : labels)
+            QVERIFY2(label == QStringLiteral("0") || label.contains(QStringLiteral("e-1")), qPrintable(label));
+        for (const QString& label : labels)
+            QVERIFY2(label.size() <= 7, qPrintable(label));
+    }
+
+    // View > Analysis (F7) shows the window and hides it again, the same one.
+    void togglesWithItsCommand()
+    {
+        ToggleAnalysisWindow(form.get());
+        auto* window = form->findChild<AnalysisWindow*>();
+        QVERIFY(window && window->isVisible());
+        ToggleAnalysisWindow(form.get());
+        QVERIFY(!window->isVisible());
+        ToggleAnalysisWindow(form.get());
+        QVERIFY(window->isVisible());
+        QCOMPARE(form->findChildren<AnalysisWindow*>().size(), 1);
+    }
+
+    // The map's area not yet filled is drawn in the window's neutral colour,
+    // not near-black, the colour of pi.
+    void unfilledMapIsNeutral()
+    {
+        AnalysisWindow* window = ShowAnalysisWindow(form.get());
+        auto* view = window->findChild<SpaceTimeView*>();
+        QVERIFY(view);
+        const QImage shown = view->grab().toImage();
+        const QRgb centre = shown.pixel(shown.width() / 2, shown.height() / 2);
+        QCOMPARE(QColor(centre), view->palette().window().color());
+        QVERIFY(centre != CyclicPalette()[PaletteSize / 2]);
     }
 
     void followsResetTicksAndSteps()

@@ -14,6 +14,10 @@
 #include <QMenu>
 #include <QTemporaryDir>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 namespace {
 
 // Every field's text and the check box, as the user sees them.
@@ -374,6 +378,48 @@ private slots:
             QVERIFY2(reports[0].contains(chosenFile), qPrintable(reports[0]));
             QVERIFY(!QFile::exists(chosenFile));
         }
+    }
+
+    // A save that meets a full disk (here the process's file size limit, its
+    // signal ignored) says so with the system's reason and leaves the old
+    // file whole, whatever the command saves.
+    void fullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("setup") << "SaveSetup" << "Cannot save the setup '";
+        QTest::newRow("picture") << "SavePicture" << "Cannot write '";
+        QTest::newRow("course") << "ExportCourse" << "Cannot write '";
+    }
+
+    void fullDiskKeepsTheOldFile()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, start);
+        MakeWindow(QLocale::c());
+        window->show();
+        window->Actions.Reset->trigger();
+        window->Form->Timer1Timer();
+        const QTemporaryDir folder;
+        chosenFile = folder.filePath(QStringLiteral("old file"));
+        const QByteArray old(300, 'o');
+        WriteText(chosenFile, old);
+
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 100;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        window->findChild<QAction*>(command)->trigger();
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, handler);
+
+        QCOMPARE(reports.size(), 1);
+        QVERIFY2(reports[0].startsWith(start + chosenFile + "': only 100 of its "), qPrintable(reports[0]));
+        QVERIFY2(reports[0].endsWith(QStringLiteral(" bytes could be written: File too large")), qPrintable(reports[0]));
+        QCOMPARE(ReadText(chosenFile), old);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"old file"});
     }
 };
 

@@ -1,4 +1,5 @@
 #include "analysiswindow/analysiswindow.h"
+#include "analysiswindow/figurespanel.h"
 #include "tests/desktop/desktopfixture.h"
 #include "ui/imageview.h"
 #include "ui/view/rowview.h"
@@ -8,6 +9,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -234,8 +236,8 @@ private slots:
     }
 
     // View > Analysis opens one analysis window beside the main one, from the
-    // menu and from its key while a field has the focus; asking again raises
-    // the same window.
+    // menu and from its key while a field has the focus; asked again, it
+    // hides that window and then shows the same one.
     void analysisOpensOnce()
     {
         ShowActive();
@@ -249,6 +251,37 @@ private slots:
         QCOMPARE(window->findChildren<AnalysisWindow*>(), opened);
         QVERIFY(opened.front()->isVisible());
         QCOMPARE(window->Form->EditSpacing->text(), QLocale().toString(0.047));
+        QTest::keyClick(window->Form->EditSpacing, Qt::Key_F7);
+        QVERIFY(!opened.front()->isVisible());
+        QTest::keyClick(window->Form->EditSpacing, Qt::Key_F7);
+        QCOMPARE(window->findChildren<AnalysisWindow*>(), opened);
+        QVERIFY(opened.front()->isVisible());
+    }
+
+    // A run that blows up (a friction so large the step cannot carry it) is
+    // named in the status bar and among the analysis window's warnings, and
+    // runs on; a sound run and a new Reset show nothing.
+    void unstableRunIsNamedInTheStatusBar()
+    {
+        ShowActive();
+        auto* stability = window->statusBar()->findChild<QLabel*>(QStringLiteral("Stability"));
+        QVERIFY(stability);
+        window->Form->findChild<QLineEdit*>(QStringLiteral("EditF"))->setText(QStringLiteral("1000000"));
+        window->Actions.Reset->trigger();
+        window->Actions.ShowAnalysis->trigger();
+        auto* analysis = window->findChild<AnalysisWindow*>();
+        for (int i = 0; i < 6 && stability->text().isEmpty(); ++i)
+            window->Form->Timer1Timer();
+        QCOMPARE(stability->text(), QStringLiteral("Numerically unstable"));
+        QVERIFY(stability->toolTip().startsWith(QStringLiteral("The run went numerically unstable: ")));
+        QVERIFY2(analysis->Figures().Warnings().contains(stability->toolTip()), qPrintable(analysis->Figures().Warnings()));
+
+        window->Form->findChild<QLineEdit*>(QStringLiteral("EditF"))->setText(QStringLiteral("0"));
+        window->Actions.Reset->trigger();
+        QCOMPARE(stability->text(), QString());
+        for (int i = 0; i < 6; ++i)
+            window->Form->Timer1Timer();
+        QCOMPARE(stability->text(), QString());
     }
 
     // View > Fit row and View > Typed scale switch the picture's view and

@@ -126,6 +126,28 @@ TEST_P(InsertedAtRest, IsFoundWhereItWasPlacedWithItsCharge)
 
 INSTANTIATE_TEST_SUITE_P(Twists, InsertedAtRest, testing::Values(Twist::Kink, Twist::Antikink));
 
+// On a long row the far tail of the profile lies below the smallest double:
+// the double engine takes each value as double arithmetic rounds it (a
+// subnormal number or zero), as the extended engine's values in double.
+TEST(InsertedKink, FitsALongRowOfTheDoubleEngine)
+{
+    const ChainParams params = PlayParams(2500, 0);
+    const std::unique_ptr<Engine> extended = MakeEngine(Precision::Extended);
+    extended->Init(params);
+    InsertKink(*extended, {Twist::Kink, 2.0L, 0});
+    ASSERT_LT(extended->Angle(2499), 1e-310L);
+    ASSERT_GT(extended->Angle(2499), 0);
+
+    const std::unique_ptr<Engine> engine = MakeEngine(Precision::Double);
+    engine->Init(params);
+    InsertKink(*engine, {Twist::Kink, 2.0L, 0});
+    for (std::int32_t i = 0; i < params.Count; ++i)
+        ASSERT_EQ(engine->Angle(i), static_cast<long double>(static_cast<double>(extended->Angle(i)))) << i;
+    const std::vector<KinkCrossing> crossings = FindKinks(Angles(*engine));
+    ASSERT_EQ(crossings.size(), 1u);
+    EXPECT_EQ(crossings[0].Charge, 1);
+}
+
 // The leading crossing's position (m) after running to time (s).
 double RunTo(Engine& engine, long double time)
 {

@@ -4,6 +4,7 @@
 #include "play/kinkinsert.h"
 #include "analysis/kinktracker.h"
 #include "text/numbertext.h"
+#include "playcommands/kinkdialog.h"
 #include "playcommands/playcommands.h"
 #include "tests/playcommands/rowstate.h"
 #include "desktop/statusfields.h"
@@ -11,10 +12,14 @@
 #include "ui/stepping/stepworker.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -108,9 +113,11 @@ private slots:
     // The kink or antikink read from the dialog's texts, with the locale's
     // separator, is added to the row as it stands exactly as InsertKink adds
     // it; time does not advance, the form announces an edit, and the
-    // analysis window reads the edited row.
+    // analysis window reads the edited row. On a long row the far tail of
+    // the profile, below the smallest double, rounds as double arithmetic does.
     void insertAddsTheKinkAsInsertKinkDoes_data()
     {
+        QTest::addColumn<int>("pendulums");
         QTest::addColumn<QLocale>("locale");
         QTest::addColumn<Twist>("kind");
         QTest::addColumn<QString>("position");
@@ -118,12 +125,14 @@ private slots:
         QTest::addColumn<long double>("x0");
         QTest::addColumn<long double>("v");
 
-        QTest::newRow("kink, point") << Point << Twist::Kink << "0.5" << "0.75" << 0.5L << 0.75L;
-        QTest::newRow("antikink, comma") << Comma << Twist::Antikink << "0,3" << "-1,5" << 0.3L << -1.5L;
+        QTest::newRow("kink, point") << 22 << Point << Twist::Kink << "0.5" << "0.75" << 0.5L << 0.75L;
+        QTest::newRow("antikink, comma") << 22 << Comma << Twist::Antikink << "0,3" << "-1,5" << 0.3L << -1.5L;
+        QTest::newRow("kink, long row") << 2500 << Point << Twist::Kink << "2" << "0" << 2.0L << 0.0L;
     }
 
     void insertAddsTheKinkAsInsertKinkDoes()
     {
+        QFETCH(int, pendulums);
         QFETCH(QLocale, locale);
         QFETCH(Twist, kind);
         QFETCH(QString, position);
@@ -132,6 +141,7 @@ private slots:
         QFETCH(long double, v);
 
         Window(locale);
+        Field("EditPocet")->setText(QString::number(pendulums));
         window->Actions.PrecisionDouble->trigger();
         window->Actions.Reset->trigger();
         for (int i = 0; i < 3; ++i)
@@ -146,12 +156,16 @@ private slots:
         QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
         QCOMPARE(asked.size(), 1u);
         QCOMPARE(asked[0].first, kind);
-        QCOMPARE(asked[0].second, 22);
+        QCOMPARE(asked[0].second, pendulums);
         QCOMPARE(announced, QStringList{"edited"});
         std::unique_ptr<Engine> reference = Reference();
         for (int i = 0; i < 3; ++i)
             reference->Step();
         ::InsertKink(*reference, {kind, x0, v});
+        // The front shown is found for the edited row, not left where it was
+        // (on the short rows the kink placed is the front).
+        reference->FindFront();
+        QVERIFY(pendulums != 22 || reference->Front() > 0);
         QVERIFY(RowState(window->Form->Chain()) == RowState(*reference));
         QCOMPARE(analysis->Tracker().Crossings().size(), 1u);
         QCOMPARE(analysis->Tracker().Crossings()[0].Charge, kind == Twist::Kink ? 1 : -1);
@@ -352,6 +366,37 @@ private slots:
     // A kink and an antikink placed right after the Reset are in the course's
     // first row, and the course of ticks that follows is what soliton-run
     // writes with --kink and --antikink, byte for byte.
+    // A refused text is shown in the dialog, which stays open with what was
+    // typed; corrected, it gives the texts.
+    void dialogKeepsARefusedTextForCorrection()
+    {
+        Window(QLocale::c());
+        window->Actions.Reset->trigger();
+        QString shownRefusal;
+        bool stayedOpen = false;
+        QTimer::singleShot(0, this, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            auto* position = dialog->findChild<QLineEdit*>(QStringLiteral("PositionField"));
+            auto* speed = dialog->findChild<QLineEdit*>(QStringLiteral("SpeedField"));
+            position->setText(QStringLiteral("5"));
+            speed->setText(QStringLiteral("0.25"));
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            stayedOpen = dialog->isVisible();
+            shownRefusal = dialog->findChild<QLabel*>(QStringLiteral("RefusalLabel"))->text();
+            QCOMPARE(speed->text(), QStringLiteral("0.25"));
+            position->setText(QStringLiteral("0.5"));
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        });
+        const std::optional<KinkTexts> texts =
+            AskKinkWithDialog(window->Form, Twist::Kink, window->Form->Chain().Params());
+        QVERIFY(stayedOpen);
+        QVERIFY2(shownRefusal.contains(QStringLiteral("not on the row")), qPrintable(shownRefusal));
+        QVERIFY(texts);
+        QCOMPARE(texts->Position, std::string("0.5"));
+        QCOMPARE(texts->Speed, std::string("0.25"));
+    }
+
     void courseAfterInsertsEqualsTheRunner()
     {
         Window(QLocale::c());

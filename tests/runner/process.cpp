@@ -56,9 +56,9 @@ void Drain(int outFd, int errFd, Finished& finished)
     }
 }
 
-} // namespace
-
-Finished RunSoliton(const std::vector<std::string>& args)
+// Runs soliton-run with args, its standard output sent to output: the pipe
+// when it is empty, a file or device, or closed when it is "-".
+Finished Spawn(const std::vector<std::string>& args, const std::string& output)
 {
     std::vector<char*> argv;
     std::string program = SOLITON_RUN;
@@ -73,7 +73,12 @@ Finished RunSoliton(const std::vector<std::string>& args)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO);
+    if (output.empty())
+        posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO);
+    else if (output == "-")
+        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_TRUNC, 0);
     posix_spawn_file_actions_adddup2(&actions, err.write, STDERR_FILENO);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
@@ -95,4 +100,16 @@ Finished RunSoliton(const std::vector<std::string>& args)
     if (WIFEXITED(status))
         finished.Status = WEXITSTATUS(status);
     return finished;
+}
+
+} // namespace
+
+Finished RunSoliton(const std::vector<std::string>& args)
+{
+    return Spawn(args, "");
+}
+
+Finished RunSolitonTo(const std::string& output, const std::vector<std::string>& args)
+{
+    return Spawn(args, output.empty() ? "-" : output);
 }

@@ -12,3 +12,7 @@ struct Finished {
 
 // Runs soliton-run with args, standard input empty, and waits for it.
 Finished RunSoliton(const std::vector<std::string>& args);
+
+// Runs soliton-run with args and its standard output sent to the file at
+// output (a device such as /dev/full), or closed when output is empty.
+Finished RunSolitonTo(const std::string& output, const std::vector<std::string>& args);

@@ -11,12 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -256,14 +259,53 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"TheoryOfABadNumber", {"--theory", "--mass", "1,5"}, 2, {"--mass", "'1,5'"}}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.Name; });
 
-TEST(Map, UnwritableFileFailsAfterEveryRowIsWritten)
+// A map path that cannot take a file is refused before the run, as a bad
+// option is: no row written, exit 2, one line naming the file and the reason.
+TEST(Map, UnwritablePathIsRefusedBeforeTheRun)
 {
-    const Finished done = RunSoliton({"--ticks", "5", "--map", "/nonexistent-directory/map.png"});
-    EXPECT_EQ(done.Status, 1);
-    EXPECT_EQ(Lines(done.Out).size(), 7u);
-    EXPECT_TRUE(done.Out.ends_with("\n"));
-    EXPECT_TRUE(done.Err.starts_with("soliton-run: ")) << done.Err;
-    EXPECT_NE(done.Err.find("'/nonexistent-directory/map.png'"), std::string::npos) << done.Err;
+    const struct {
+        std::string Path;
+        std::string Reason;
+    } cases[] = {
+        {"/nonexistent-directory/map.png", "No such file or directory"},
+        {"/tmp", "it is a folder, not a file"},
+        {"/proc/map.png", "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path);
+        const Finished done = RunSoliton({"--ticks", "5", "--map", c.Path});
+        EXPECT_EQ(done.Status, 2);
+        EXPECT_EQ(done.Out, "");
+        EXPECT_EQ(done.Err, "soliton-run: --map: cannot write '" + c.Path + "': " + c.Reason + "\n");
+    }
+}
+
+// A map whose write fails once the run is done is a fault of the run: every
+// row stays written, exit 1, and the message says which file and why.
+TEST(Map, FailedWriteAfterTheRunIsReported)
+{
+    const Finished full = RunSoliton({"--ticks", "5", "--map", "/dev/full"});
+    EXPECT_EQ(full.Status, 1);
+    EXPECT_EQ(Lines(full.Out).size(), 7u);
+    EXPECT_EQ(full.Err, "soliton-run: Cannot write the map to '/dev/full': No space left on device\n");
+
+    // Little space left on the disk, as the process's file size limit with
+    // its signal ignored (both pass to the child): no map cut short is left.
+    const std::string file = TemporaryFile("cut.png");
+    std::filesystem::remove(file);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 512;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const Finished cut = RunSoliton({"--steps", "40", "--pendulums", "3000", "--precision", "double", "--map", file});
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_EQ(cut.Status, 1);
+    EXPECT_EQ(Lines(cut.Out).size(), 42u);
+    EXPECT_TRUE(cut.Err.starts_with("soliton-run: Cannot write the map to '" + file + "': only 512 of its ")) << cut.Err;
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST(Map, RowLimitCountsTheRowsThatAreWritten)

@@ -50,6 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         LayoutCase{"Ticks", {"--ticks", "3"}, TickHeader, {{1, 0}, {1, 1}, {1, 2}, {1, 3}}},
         LayoutCase{"NoSteps", {"--steps=0"}, StepHeader, {{1, 0}}},
+        LayoutCase{"BlanksAroundTheCounts", {"--steps", " 4\t", "--every", "2 "}, StepHeader, {{1, 0}, {1, 2}, {1, 4}}},
         LayoutCase{"EveryDividesTheLength", {"--steps", "6", "--every", "3"}, StepHeader, {{1, 0}, {1, 3}, {1, 6}}},
         LayoutCase{"EveryLeavesARemainder", {"--steps", "7", "--every", "3"}, StepHeader,
                    {{1, 0}, {1, 3}, {1, 6}, {1, 7}}},
@@ -77,6 +78,40 @@ TEST(Help, NamesEveryOptionAndTheWindowsDefaults)
         EXPECT_NE(done.Out.find(std::string("default ") + field.DefaultText + ")"), std::string::npos)
             << field.Control;
     }
+}
+
+// Output that cannot be written (a full device, a closed descriptor) fails
+// every command, the help text and a short run included, whose bytes reach
+// the system only at the last flush and close.
+TEST(Output, FailedOutputIsNeverSuccess)
+{
+    const std::vector<std::vector<std::string>> commands = {
+        {"--help"}, {"--ticks", "2"}, {"--theory"}, {"--ticks", "2", "--summary"}};
+    const struct {
+        std::string Output;
+        int Status;
+        std::string Reason;
+    } outputs[] = {
+        {"/dev/full", 1, "No space left on device"},
+        {"", 2, "standard output is closed"},
+    };
+    for (const auto& output : outputs)
+        for (const std::vector<std::string>& command : commands) {
+            SCOPED_TRACE(output.Output + " " + command.front());
+            const Finished done = RunSolitonTo(output.Output, command);
+            EXPECT_EQ(done.Status, output.Status);
+            EXPECT_TRUE(done.Err.starts_with("soliton-run: ")) << done.Err;
+            EXPECT_NE(done.Err.find(output.Reason), std::string::npos) << done.Err;
+        }
+}
+
+// A kink whose far tail underflows double fits a long row of the double engine.
+TEST(Kinks, LongDoubleRowTakesAKink)
+{
+    const Finished placed = RunSoliton(
+        {"--pendulums", "2500", "--precision", "double", "--angular-velocity", "0", "--kink", "2:0", "--steps", "1"});
+    EXPECT_EQ(placed.Status, 0) << placed.Err;
+    EXPECT_EQ(ReadCsv(placed.Out).Rows.size(), 2u);
 }
 
 struct ErrorCase {
@@ -122,7 +157,17 @@ INSTANTIATE_TEST_SUITE_P(
                               {"--precision", "'float'", "extended", "double"}},
                     ErrorCase{"PrecisionInCapitals", {"--ticks", "1", "--precision=Double"}, {"--precision", "'Double'"}},
                     ErrorCase{"ZeroThreads", {"--ticks", "1", "--threads", "0"}, {"--threads", "'0'"}},
-                    ErrorCase{"ThreadsNotANumber", {"--ticks", "1", "--threads", "all"}, {"--threads", "'all'"}}),
+                    ErrorCase{"ThreadsNotANumber", {"--ticks", "1", "--threads", "all"}, {"--threads", "'all'"}},
+                    ErrorCase{"TicksBeyond32Bits", {"--ticks", "2147483648"},
+                              {"--ticks: '2147483648' is out of range: from 0 to 2147483647"}},
+                    ErrorCase{"RunsFarBeyond", {"--ticks", "1", "--runs", "-99999999999"},
+                              {"--runs: '-99999999999' is out of range: from 1 to 2147483647"}},
+                    ErrorCase{"ThreadsBeyondTheBound", {"--ticks", "1", "--threads", "100000"},
+                              {"--threads: '100000' is out of range: from 1 to "}},
+                    ErrorCase{"TheoryWithState", {"--theory", "--state"}, {"--theory", "--state means nothing"}},
+                    ErrorCase{"TheoryWithALength", {"--ticks", "3", "--theory"}, {"--theory", "--ticks"}},
+                    ErrorCase{"ZeroTimeStep", {"--ticks", "1", "--dt", "0"}, {"--dt", "'0'", "not above zero"}},
+                    ErrorCase{"NegativeTimeStep", {"--steps", "1", "--dt", "-1e-4"}, {"--dt", "'-1e-4'"}}),
                          CaseName<ErrorCase>);
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -161,5 +162,26 @@ INSTANTIATE_TEST_SUITE_P(
                     BadSetup{"BadCount", SetupMembers::Valid().Set("pendulums", "\"3.0\"").Json(),
                              {"\"pendulums\"", "'3.0'"}}),
     [](const testing::TestParamInfo<BadSetup>& info) { return std::string(info.param.Name); });
+
+// A file that reads well but holds a chain the model refuses: the message
+// names the file as well as the value, whether a course or a summary is asked.
+TEST(SetupOption, ChainTheModelRefusesNamesTheFile)
+{
+    const ScratchDir dir;
+    const std::string path = dir.Path("setup.json");
+    for (const auto& [key, said] : {std::pair{"pendulums", "at least 2"}, std::pair{"spacing", "spacing"}})
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"--ticks", "1"}, std::vector<std::string>{"--ticks", "1", "--summary"}}) {
+            SCOPED_TRACE(std::string(key) + " " + command.back());
+            WriteText(path, SetupMembers::Valid().Set(key, "\"0\"").Json());
+            std::vector<std::string> args = command;
+            args.insert(args.end(), {"--setup", path});
+            const Finished done = RunSoliton(args);
+            EXPECT_EQ(done.Status, 2);
+            EXPECT_EQ(done.Out, "");
+            EXPECT_TRUE(done.Err.starts_with("soliton-run: Cannot run the setup '" + path + "': ")) << done.Err;
+            EXPECT_NE(done.Err.find(said), std::string::npos) << done.Err;
+        }
+}
 
 } // namespace

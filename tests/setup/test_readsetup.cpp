@@ -236,7 +236,27 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"BeyondLongDouble", Members(SetupMembers::Valid().Set("scale", "\"1e5000\"")),
                 {"\"scale\"", "'1e5000'"}},
         BadFile{"LastField", Members(SetupMembers::Valid().Set("angular-velocity", "\"\"")),
-                {"\"angular-velocity\"", "''"}}),
+                {"\"angular-velocity\"", "''"}},
+        // A NUL inside a value does not end the message, and a huge value is
+        // quoted only in part.
+        BadFile{"NulInAValue", Members(SetupMembers::Valid().Set("mass", "\"1\\u00002\"")),
+                {"\"mass\"", "'1\\x002' is not a valid floating point value"}},
+        BadFile{"HugeValue", Members(SetupMembers::Valid().Set("mass", "\"" + std::string(60000, '7') + "x\"")),
+                {"\"mass\"", "(its first 200 of 60001 bytes)"}}),
+    CaseName);
+
+// What is at the path is said as it is: a loop of links is not a missing file.
+INSTANTIATE_TEST_SUITE_P(
+    Links, Refused,
+    testing::Values(BadFile{"Loop",
+                            [](const std::string& path) {
+                                std::filesystem::create_symlink(path + ".2", path);
+                                std::filesystem::create_symlink(path, path + ".2");
+                            },
+                            {"a loop of symbolic links"}},
+                    BadFile{"Dangling",
+                            [](const std::string& path) { std::filesystem::create_symlink(path + ".gone", path); },
+                            {"a symbolic link to a file that is not there"}}),
     CaseName);
 
 // A file the user may not read; root reads every file, so this needs another user.

@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,6 +80,28 @@ bool LiveRun::ReadLines(std::size_t lines)
         if (!ReadSome(outFd, out))
             return false;
     return true;
+}
+
+bool LiveRun::WaitUntilCatching(int signal)
+{
+    const std::string path = "/proc/" + std::to_string(pid) + "/status";
+    for (;;) {
+        std::ifstream status(path);
+        std::string line;
+        bool zombie = !status;
+        while (std::getline(status, line)) {
+            if (line.starts_with("State:") && line.find('Z') != std::string::npos)
+                zombie = true;
+            if (line.starts_with("SigCgt:")) {
+                const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
+                if (caught & (1ULL << (signal - 1)))
+                    return true;
+            }
+        }
+        if (zombie)
+            return false;
+        sched_yield();
+    }
 }
 
 void LiveRun::Signal(int signal)

@@ -21,6 +21,11 @@ public:
     // it ends first.
     bool ReadLines(std::size_t lines);
 
+    // Waits, yielding the processor, until the process catches signal (its
+    // handler is installed) or has ended; true in the first case. For a run
+    // that writes nothing before its end.
+    bool WaitUntilCatching(int signal);
+
     void Signal(int signal);
 
     // Reads both outputs to their ends and waits for the process.

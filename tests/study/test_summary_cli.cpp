@@ -38,6 +38,27 @@ long double Value(const std::string& field)
     return std::strtold(field.c_str(), nullptr);
 }
 
+// A run that blows up is not stopped: its course runs to the end with one
+// line on standard error, its summary is ok with a warning; a sound run has
+// neither.
+TEST(Summary, UnstableRunIsWarnedNotStopped)
+{
+    const Finished course = RunSoliton({"--ticks", "20", "--dt", "0.5"});
+    EXPECT_EQ(course.Status, 0);
+    EXPECT_EQ(ReadCsv(course.Out).Rows.size(), 21u);
+    EXPECT_TRUE(course.Err.starts_with("soliton-run: The run went numerically unstable: ")) << course.Err;
+    EXPECT_EQ(std::count(course.Err.begin(), course.Err.end(), '\n'), 1) << course.Err;
+
+    const Finished summed = RunSoliton({"--ticks", "20", "--dt", "0.5", "--summary"});
+    EXPECT_EQ(summed.Status, 0);
+    std::map<std::string, std::string> summary = SummaryOf(summed);
+    EXPECT_EQ(summary["ended"], "ok");
+    EXPECT_TRUE(summary["warning"].starts_with("The run went numerically unstable: ")) << summary["warning"];
+
+    const Finished sound = RunSoliton({"--ticks", "20", "--summary"});
+    EXPECT_EQ(SummaryOf(sound)["warning"], "");
+}
+
 struct CourseCase {
     const char* Name;
     std::vector<std::string> Args; // a run whose drive ends well before its end

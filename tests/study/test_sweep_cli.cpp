@@ -5,6 +5,8 @@
 #include "tests/study/liverun.h"
 #include "tests/runner/process.h"
 #include "study/summaryfile.h"
+#include "model/engine.h"
+#include "model/memory.h"
 
 #include <gtest/gtest.h>
 
@@ -134,7 +136,7 @@ TEST_F(Sweep, AFaultingSetLeavesTheOthersRowsAsTheyAre)
     EXPECT_EQ(WithoutSet(rows[1]), WithoutSet(soundRows[1]));
     EXPECT_EQ(WithoutSet(rows[3]), WithoutSet(soundRows[2]));
     EXPECT_TRUE(rows[2].starts_with("2,")) << rows[2];
-    EXPECT_TRUE(rows[2].ends_with(",Floating point overflow in tick 1")) << rows[2];
+    EXPECT_TRUE(rows[2].ends_with(",Floating point overflow in tick 1,")) << rows[2];
 }
 
 TEST_F(Sweep, ACombinationTheModelRefusesGetsTheRefusalInItsRow)
@@ -145,10 +147,12 @@ TEST_F(Sweep, ACombinationTheModelRefusesGetsTheRefusalInItsRow)
     EXPECT_EQ(done.Status, 1);
     const SummaryFile file = ReadSummaryFile(Saved("refused.csv", done.Out));
     ASSERT_EQ(file.Rows.size(), 4u);
-    EXPECT_TRUE(file.Rows[0].Line.ends_with(",ok")) << file.Rows[0].Line;
+    EXPECT_TRUE(file.Rows[0].Line.ends_with(",ok,")) << file.Rows[0].Line;
     const std::vector<std::string> refused = CsvFields(file.Rows[3].Line);
-    EXPECT_EQ(refused.back(), "The band coupling, prestression / spacing, cannot be formed: Floating point overflow");
-    EXPECT_EQ(refused[refused.size() - 2], "") << "no end time for a run that never started";
+    EXPECT_EQ(refused[refused.size() - 2],
+              "The band coupling, prestression / spacing, cannot be formed: Floating point overflow");
+    EXPECT_EQ(refused[refused.size() - 3], "") << "no end time for a run that never started";
+    EXPECT_EQ(refused.back(), "") << "no warning";
 }
 
 TEST_F(Sweep, ResumeRunsExactlyTheSetsTheEarlierOutputLacks)
@@ -170,6 +174,104 @@ TEST_F(Sweep, ResumeRunsExactlyTheSetsTheEarlierOutputLacks)
     EXPECT_EQ(nothingLeft.Out, rows[0] + "\n");
 }
 
+// An output made before the warning column (its rows end with ended) still
+// merges with a newer one and is resumed: its rows read as having no warning.
+TEST_F(Sweep, OutputsWithoutTheWarningColumnMergeAndResume)
+{
+    ASSERT_EQ(Whole().Status, 0);
+    const std::vector<std::string> rows = Lines(Whole().Out);
+    const auto older = [](const std::string& line) {
+        EXPECT_TRUE(line.ends_with(",")) << line;
+        return line.substr(0, line.size() - 1);
+    };
+    ASSERT_TRUE(rows[0].ends_with(",ended,warning"));
+    const std::string header = rows[0].substr(0, rows[0].size() - std::string(",warning").size());
+    const std::string earlier = Saved("older.csv", header + "\n" + older(rows[1]) + "\n" + older(rows[2]) + "\n");
+
+    const Finished rest = RunSoliton(With(SixSets, {"--resume", earlier}));
+    ASSERT_EQ(rest.Status, 0) << rest.Err;
+    EXPECT_EQ(SetsOf(rest.Out), (std::vector<std::int64_t>{3, 4, 5, 6}));
+    const Finished merged = RunSoliton({"--merge", earlier, Saved("newer.csv", rest.Out)});
+    ASSERT_EQ(merged.Status, 0) << merged.Err;
+    EXPECT_EQ(merged.Out, Whole().Out);
+}
+
+// A run that blows up runs on to its end, its row ok but warned.
+TEST_F(Sweep, UnstableSetIsWarnedInItsRow)
+{
+    const Finished done = RunSoliton({"--ticks", "20", "--sweep", "dt=0.0001,0.5"});
+    ASSERT_EQ(done.Status, 0) << done.Err;
+    const SummaryFile file = ReadSummaryFile(Saved("unstable.csv", done.Out));
+    ASSERT_EQ(file.Rows.size(), 2u);
+    EXPECT_TRUE(file.Rows[0].Line.ends_with(",ok,")) << file.Rows[0].Line;
+    const std::vector<std::string> unstable = CsvFields(file.Rows[1].Line);
+    EXPECT_EQ(unstable[unstable.size() - 2], "ok");
+    EXPECT_TRUE(unstable.back().starts_with("The run went numerically unstable")) << unstable.back();
+}
+
+// What a kill or a full disk leaves: a set whose process was killed or that
+// was interrupted runs again, a last line cut short is left out (the user is
+// told) and its set runs again, CRLF line ends read as LF. Merged with the
+// rest, each gives the whole sweep.
+TEST_F(Sweep, ResumeRunsAgainWhatAKillLeftUnfinished)
+{
+    ASSERT_EQ(Whole().Status, 0);
+    const std::vector<std::string> rows = Lines(Whole().Out);
+    const auto endedBy = [](const std::string& row, const std::string& ended) {
+        std::vector<std::string> fields = CsvFields(row);
+        std::string line = fields[0];
+        for (std::size_t i = 1; i + 2 < fields.size(); ++i)
+            line += "," + fields[i];
+        return line + "," + ended + ",";
+    };
+    const struct {
+        const char* Name;
+        std::string Earlier;
+        std::vector<std::int64_t> Rerun;
+        std::string Said; // on standard error, or empty
+    } cases[] = {
+        {"killed", rows[0] + "\n" + rows[1] + "\n" + endedBy(rows[2], "\"The run's process was ended by signal 9 (Killed)\"") + "\n",
+         {2, 3, 4, 5, 6}, ""},
+        {"interrupted", rows[0] + "\n" + endedBy(rows[1], "Interrupted by SIGTERM at 0.01 s of simulated time") + "\n",
+         {1, 2, 3, 4, 5, 6}, ""},
+        {"cut short", rows[0] + "\n" + rows[1] + "\n" + rows[2].substr(0, 20), {2, 3, 4, 5, 6},
+         "line 3 was cut off and is left out"},
+        {"crlf", rows[0] + "\r\n" + rows[1] + "\r\n" + rows[2] + "\r\n", {3, 4, 5, 6}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string earlier = Saved(std::string("earlier ") + c.Name + ".csv", c.Earlier);
+        const Finished rest = RunSoliton(With(SixSets, {"--resume", earlier}));
+        ASSERT_EQ(rest.Status, 0) << rest.Err;
+        EXPECT_EQ(SetsOf(rest.Out), c.Rerun);
+        if (c.Said.empty())
+            EXPECT_EQ(rest.Err, "");
+        else
+            EXPECT_NE(rest.Err.find(c.Said), std::string::npos) << rest.Err;
+        const Finished merged = RunSoliton({"--merge", earlier, Saved("rest.csv", rest.Out)});
+        ASSERT_EQ(merged.Status, 0) << merged.Err;
+        EXPECT_EQ(merged.Out, Whole().Out);
+    }
+}
+
+// "--resume f >> f" leaves a second header in f, which is named as such;
+// "--resume f > f" is refused, the shell having emptied f already.
+TEST_F(Sweep, ResumeNamesItsOwnOutputAppendedOrRedirected)
+{
+    ASSERT_EQ(Whole().Status, 0);
+    const std::vector<std::string> rows = Lines(Whole().Out);
+    const std::string appended =
+        Saved("appended.csv", rows[0] + "\n" + rows[1] + "\n" + rows[0] + "\n" + rows[2] + "\n");
+    const Finished twice = RunSoliton(With(SixSets, {"--resume", appended}));
+    EXPECT_EQ(twice.Status, 2);
+    EXPECT_NE(twice.Err.find(appended + ": line 3: the header again"), std::string::npos) << twice.Err;
+
+    const std::string own = Saved("own.csv", Whole().Out);
+    const Finished itself = RunSolitonTo(own, With(SixSets, {"--resume", own}));
+    EXPECT_EQ(itself.Status, 2);
+    EXPECT_NE(itself.Err.find("standard output too"), std::string::npos) << itself.Err;
+}
+
 TEST_F(Sweep, ResumeRefusesTheOutputOfAnotherSweep)
 {
     ASSERT_EQ(Whole().Status, 0);
@@ -187,6 +289,21 @@ TEST_F(Sweep, ResumeRefusesTheOutputOfAnotherSweep)
     }
 }
 
+// Runs at once share the memory: two runs that each fit in half of it alone
+// but not together are refused before any starts; one at a time they fit.
+TEST_F(Sweep, RunsAtOnceCountTheirMemoryTogether)
+{
+    const std::uint64_t half = AvailableMemoryBytes() / 2;
+    const std::uint64_t count = half * 3 / 4 / BytesPerPendulum(Precision::Extended);
+    ASSERT_LT(count, 2147483647u);
+    const std::string n = std::to_string(count);
+    const Finished done =
+        RunSoliton({"--ticks", "0", "--jobs", "2", "--sweep", "pendulums=" + n + "," + n});
+    EXPECT_EQ(done.Status, 2);
+    EXPECT_EQ(done.Out, "");
+    EXPECT_TRUE(done.Err.starts_with("soliton-run: --jobs: 2 runs at once may need ")) << done.Err;
+}
+
 TEST_F(Sweep, InterruptedLeavesOnlyCompleteRows)
 {
     // Twenty sets of a fifth of a second or so each: the signal comes long
@@ -196,7 +313,7 @@ TEST_F(Sweep, InterruptedLeavesOnlyCompleteRows)
     run.Signal(SIGTERM);
     const Finished done = run.Finish();
     EXPECT_EQ(done.Status, 128 + SIGTERM);
-    EXPECT_NE(done.Err.find("Interrupted"), std::string::npos) << done.Err;
+    EXPECT_TRUE(done.Err.starts_with("soliton-run: Interrupted by SIGTERM after ")) << done.Err;
     ASSERT_TRUE(done.Out.ends_with("\n"));
 
     const std::string path = Saved("interrupted.csv", done.Out);
@@ -204,7 +321,7 @@ TEST_F(Sweep, InterruptedLeavesOnlyCompleteRows)
     ASSERT_GE(file.Rows.size(), 1u);
     ASSERT_LT(file.Rows.size(), 20u);
     for (std::size_t i = 0; i < file.Rows.size(); ++i) {
-        EXPECT_TRUE(file.Rows[i].Line.ends_with(",ok")) << file.Rows[i].Line;
+        EXPECT_TRUE(file.Rows[i].Line.ends_with(",ok,")) << file.Rows[i].Line;
         if (i > 0) {
             EXPECT_GT(file.Rows[i].Set, file.Rows[i - 1].Set);
         }

@@ -128,7 +128,9 @@ TEST(TextToExtended, RefusesSeparatorsThatANumberItselfContains)
         } catch (const ConversionError&) {
             ADD_FAILURE() << "a bad separator is not a bad text";
         } catch (const std::invalid_argument& error) {
-            EXPECT_EQ(std::string(error.what()), "'" + std::string(1, separator) + "' cannot be a decimal separator");
+            // A tab is quoted escaped, as every control character is.
+            const std::string shown = separator == '\t' ? "\\t" : std::string(1, separator);
+            EXPECT_EQ(std::string(error.what()), "'" + shown + "' cannot be a decimal separator");
         }
     }
 }

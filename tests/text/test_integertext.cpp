@@ -76,8 +76,29 @@ TEST(TextToInt32, AcceptsDecimalAndHexadecimalForms)
 TEST(TextToInt32, RefusesOtherTextsNamingThem)
 {
     for (const char* text : Refused)
-        EXPECT_EQ(ConversionMessage([text] { TextToInt32(text); }),
-                  "'" + std::string(text) + "' is not a valid integer value");
+        EXPECT_EQ(ConversionMessage([text] { TextToInt32(text); }), Quoted(text) + " is not a valid integer value");
+}
+
+// What a message quotes: control characters shown escaped, so that a NUL
+// cannot end the message, and of a long text a readable stretch that ends on
+// a whole character.
+TEST(Quoted, ShowsAReadableStretch)
+{
+    const std::string accents = std::string(199, 'a') + "\xc3\xa9\xc3\xa9";
+    const struct {
+        std::string Text;
+        std::string Quoted;
+    } cases[] = {
+        {"0,047", "'0,047'"},
+        {"", "''"},
+        {std::string("1\0" "2", 3), "'1\\x002'"},
+        {"a\tb\nc\rd\x7f", "'a\\tb\\nc\\rd\\x7f'"},
+        {"\xc3\xa9t\xc3\xa9", "'\xc3\xa9t\xc3\xa9'"},
+        {std::string(60000, '9'), "'" + std::string(200, '9') + "' (its first 200 of 60000 bytes)"},
+        {accents, "'" + std::string(199, 'a') + "' (its first 199 of 203 bytes)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Quoted(c.Text), c.Quoted);
 }
 
 } // namespace

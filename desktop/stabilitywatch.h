@@ -1,0 +1,31 @@
+#pragma once
+
+#include "analysis/blowup.h"
+
+#include <QObject>
+
+#include <optional>
+
+class QLabel;
+class TForm1;
+
+// Watches the window's row for a numerical blow-up with BlowUpDetector: fed
+// after every Reset, tick, Step and edit of the row (an edit counts as adding
+// energy, as a running drive does). Once found, the status bar's field says
+// "Numerically unstable" (the reason as its tooltip) and the analysis window,
+// if open, lists the reason among its warnings; the run goes on unchanged.
+class StabilityWatch : public QObject {
+    Q_OBJECT
+
+public:
+    // field: the status bar's label to show the finding in; empty until then.
+    StabilityWatch(TForm1& form, QLabel& field);
+
+private:
+    void Reset();
+    void Sample(bool addingEnergy);
+
+    TForm1& form;
+    QLabel& field;
+    std::optional<BlowUpDetector> detector;
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <csignal>
+#include <stdexcept>
+
+// While an Interruption exists, SIGINT and SIGTERM do not end the process:
+// they are noted, and a run stops at the next point that asks, between rows,
+// so that every row written stays whole. One at a time, in the main thread.
+class Interruption {
+public:
+    Interruption();
+    // Gives the two signals back the handling they had before.
+    ~Interruption();
+    Interruption(const Interruption&) = delete;
+    Interruption& operator=(const Interruption&) = delete;
+
+    // The signal that came (SIGINT or SIGTERM), or 0.
+    static int Signal();
+
+private:
+    struct sigaction intBefore {};
+    struct sigaction termBefore {};
+};
+
+// A run stopped by SIGINT or SIGTERM; what() says "Interrupted by SIGINT at
+// <time> s of simulated time".
+class RunInterrupted : public std::runtime_error {
+public:
+    RunInterrupted(int signal, long double time);
+    int Signal() const { return signal; }
+
+private:
+    int signal;
+};
+
+// Throws RunInterrupted once a signal has come, time (s) being the simulated
+// time the run has reached; does nothing without an Interruption.
+void StopIfInterrupted(long double time);
