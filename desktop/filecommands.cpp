@@ -16,9 +16,11 @@
 #include "desktop/windowsetup.h"
 
 #include <QAction>
-#include <QSaveFile>
 
+#include <cstddef>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -130,17 +132,6 @@ AnalysisWindow* MainWindow::ShowAnalysis()
     return analysis;
 }
 
-namespace {
-
-void WriteBytes(const QString& path, const std::string& bytes)
-{
-    WriteWholeFile(path, [&bytes](QSaveFile& file) {
-        return file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size());
-    });
-}
-
-} // namespace
-
 void MainWindow::SaveFigure(QWidget& figure, const QString& caption, const QString& title)
 {
     try {
@@ -148,7 +139,7 @@ void MainWindow::SaveFigure(QWidget& figure, const QString& caption, const QStri
         if (!Choose({caption, tr("PNG images (*.png);;SVG drawings (*.svg)"), QStringLiteral("png"), true}, path))
             return;
         const QByteArray bytes = FigureBytes(figure, FigureFormatOfPath(path), title);
-        WriteBytes(path, bytes.toStdString());
+        SaveFile(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     } catch (const std::exception& error) {
         Report(error);
     }
@@ -163,7 +154,7 @@ void MainWindow::ExportKinks(const AnalysisWindow& analysis)
         const std::string text = KinkCourseCsv(analysis.KinkCourse());
         QString path;
         if (Choose({tr("Export kink course as CSV"), tr("CSV files (*.csv)"), QStringLiteral("csv"), true}, path))
-            WriteBytes(path, text);
+            SaveFile(path, text);
     } catch (const std::exception& error) {
         Report(error);
     }
