@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -21,7 +22,8 @@ struct RecordedCase {
 
 std::string RecordedOutput(const std::string& file)
 {
-    std::ifstream in(std::string(SOLITON_RECORDED) + "/" + file, std::ios::binary);
+    const std::filesystem::path path = std::filesystem::path(SOLITON_RECORDED) / file;
+    std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(in) << "cannot read " << file;
     std::ostringstream text;
     text << in.rdbuf();
