@@ -216,6 +216,13 @@ long double DoubleEngine::AngularVelocity(std::int32_t i) const
     return row_.Omega[static_cast<std::size_t>(i)];
 }
 
+void DoubleEngine::ReadRow(std::span<long double> angles, std::span<long double> velocities) const
+{
+    CheckRowLength(angles.size(), velocities.size(), Count());
+    std::copy_n(row_.Phi.begin(), angles.size(), angles.begin());
+    std::copy_n(row_.Omega.begin(), velocities.size(), velocities.begin());
+}
+
 void DoubleEngine::SetPendulum(std::int32_t i, long double angle, long double angularVelocity)
 {
     const std::size_t k = Index(i, row_.N);

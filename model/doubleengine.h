@@ -24,6 +24,7 @@ public:
     bool Driving() const override { return row_.Driving; }
     long double Angle(std::int32_t i) const override;
     long double AngularVelocity(std::int32_t i) const override;
+    void ReadRow(std::span<long double> angles, std::span<long double> velocities) const override;
     void SetPendulum(std::int32_t i, long double angle, long double angularVelocity) override;
     void DriveAgain() override;
     long double KineticEnergy() const override;

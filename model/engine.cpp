@@ -26,3 +26,12 @@ std::unique_ptr<Engine> MakeEngine(Precision precision)
         return std::make_unique<DoubleEngine>();
     return std::make_unique<ExtendedEngine>();
 }
+
+void CheckRowLength(std::size_t angles, std::size_t velocities, std::int32_t count)
+{
+    const auto n = static_cast<std::size_t>(count);
+    if (angles != n || velocities != n)
+        throw std::length_error("A row of " + std::to_string(count) + " pendulums cannot be copied to or from " +
+                                std::to_string(angles) + " angles and " + std::to_string(velocities) +
+                                " angular velocities");
+}

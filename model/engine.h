@@ -2,8 +2,10 @@
 
 #include "model/chain.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 
 // The arithmetic a chain is advanced in.
@@ -70,6 +72,11 @@ public:
     virtual long double Angle(std::int32_t i) const = 0;           // rad
     virtual long double AngularVelocity(std::int32_t i) const = 0; // rad/s
 
+    // The whole row at once: every angle (rad) into angles and every angular
+    // velocity (rad/s) into velocities, each of Count() values. Throws
+    // std::length_error, copying nothing, for a span of another length.
+    virtual void ReadRow(std::span<long double> angles, std::span<long double> velocities) const = 0;
+
     // Puts pendulum i at angle rad turning at angularVelocity rad/s: a state
     // to start from or to study. Throws std::out_of_range for an i outside
     // the row, and refuses (std::invalid_argument) a value the engine's
@@ -87,3 +94,7 @@ public:
 // results are those of StepRK bit for bit; each double engine has a row of
 // its own.
 std::unique_ptr<Engine> MakeEngine(Precision precision);
+
+// Throws std::length_error unless angles and velocities are both count: the
+// check of Engine's whole-row calls.
+void CheckRowLength(std::size_t angles, std::size_t velocities, std::int32_t count);

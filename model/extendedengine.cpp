@@ -4,6 +4,7 @@
 #include "model/front.h"
 #include "model/step.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -67,6 +68,13 @@ long double ExtendedEngine::Angle(std::int32_t i) const
 long double ExtendedEngine::AngularVelocity(std::int32_t i) const
 {
     return Sol.Omega[static_cast<std::size_t>(i)];
+}
+
+void ExtendedEngine::ReadRow(std::span<long double> angles, std::span<long double> velocities) const
+{
+    CheckRowLength(angles.size(), velocities.size(), Count());
+    std::copy_n(Sol.Phi.begin(), angles.size(), angles.begin());
+    std::copy_n(Sol.Omega.begin(), velocities.size(), velocities.begin());
 }
 
 void ExtendedEngine::SetPendulum(std::int32_t i, long double angle, long double angularVelocity)

@@ -17,6 +17,7 @@ public:
     bool Driving() const override;
     long double Angle(std::int32_t i) const override;
     long double AngularVelocity(std::int32_t i) const override;
+    void ReadRow(std::span<long double> angles, std::span<long double> velocities) const override;
     void SetPendulum(std::int32_t i, long double angle, long double angularVelocity) override;
     long double KineticEnergy() const override;
     long double PotentialEnergy() const override;

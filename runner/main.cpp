@@ -26,7 +26,7 @@ int Report(int status, const std::string& message)
     return status;
 }
 
-int Run(const RunOptions& options)
+int WriteCourse(const RunOptions& options)
 {
     const bool ticks = options.Mode == Advance::Ticks;
     std::optional<Progress> progress;
@@ -94,5 +94,5 @@ int main(int argc, char** argv)
     }
     if (line.Theory)
         return Theory(line.Run.Params);
-    return Run(line.Run);
+    return WriteCourse(line.Run);
 }

@@ -230,6 +230,19 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
     return line;
 }
 
+RunPlan PlanOf(const RunOptions& options)
+{
+    RunPlan plan;
+    plan.Engine = options.Arithmetic;
+    plan.Params = options.Params;
+    plan.Placements = options.Play.Placements;
+    plan.DriveAgainTimes = options.Play.DriveAgainTimes;
+    plan.Mode = options.Mode;
+    plan.Length = options.Length;
+    plan.Runs = options.Runs;
+    return plan;
+}
+
 std::int64_t RowsWritten(const RunOptions& options)
 {
     const std::int64_t perRun = options.Length / options.Every + 1 + (options.Length % options.Every != 0 ? 1 : 0);

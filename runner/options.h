@@ -3,6 +3,8 @@
 #include "model/chain.h"
 #include "runner/playoptions.h"
 #include "model/engine.h"
+#include "run/plan.h"
+#include "run/sample.h"
 
 #include <cstdint>
 #include <span>
@@ -14,12 +16,6 @@
 class OptionError : public std::invalid_argument {
 public:
     using std::invalid_argument::invalid_argument;
-};
-
-// How the chain is advanced between two rows.
-enum class Advance {
-    Ticks, // as the window's timer: 300 steps, then the redraw's front refresh
-    Steps, // as the Step command: one step, then the redraw's front refresh
 };
 
 // Everything a run needs, read from the command line.
@@ -44,6 +40,9 @@ inline constexpr std::int64_t MaxMapRows = 100000;
 
 // The most columns of a map written with --map; longer rows are binned.
 inline constexpr std::int32_t MaxMapColumns = 4096;
+
+// The run that options describe.
+RunPlan PlanOf(const RunOptions& options);
 
 // The number of rows a run of options writes: per run the row after the
 // reset, every Every-th and the last.

@@ -1,8 +1,7 @@
 #include "study/setoptions.h"
 
 #include "model/engine.h"
-#include "runner/runloop.h"
-#include "study/summaryrun.h"
+#include "run/run.h"
 
 #include <memory>
 
