@@ -8,7 +8,7 @@
 
 // The row's angles (rad) and angular velocities (rad/s) at a sample, for a
 // receiver that asked for them; empty spans otherwise.
-struct RowState {
+struct SampleRow {
     std::span<const long double> Angles;
     std::span<const long double> Velocities;
 };
@@ -56,7 +56,7 @@ public:
 
     // The sample after the reset and after each tick or step: the front found
     // once, then the three energies and their total.
-    virtual void Receive(const Sample& sample, const RowState& row)
+    virtual void Receive(const Sample& sample, const SampleRow& row)
     {
         (void)sample;
         (void)row;

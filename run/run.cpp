@@ -153,7 +153,7 @@ void Run::Record()
         velocities.resize(n);
         engine.ReadRow(angles, velocities);
     }
-    const RowState row = wanted ? RowState{angles, velocities} : RowState{};
+    const SampleRow row = wanted ? SampleRow{angles, velocities} : SampleRow{};
     for (Receiver* receiver : receivers)
         receiver->Receive(sample, row);
 }

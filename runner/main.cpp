@@ -1,6 +1,6 @@
 // soliton-run: runs the chain without the window; see HelpText in options.cpp.
 
-#include "runner/csvwriter.h"
+#include "csv/csvwriter.h"
 #include "runner/options.h"
 #include "runner/progress.h"
 #include "runner/runloop.h"

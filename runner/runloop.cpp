@@ -46,7 +46,7 @@ public:
         return options.Kinks || options.State || (Written(sample) && map);
     }
 
-    void Receive(const Sample& received, const RowState& row) override
+    void Receive(const Sample& received, const SampleRow& row) override
     {
         Sample sample = received;
         if (options.Kinks) {
@@ -80,7 +80,7 @@ class ProgressReceiver final : public Receiver {
 public:
     ProgressReceiver(const RunOptions& options, Progress& progress) : options(options), progress(progress) {}
 
-    void Receive(const Sample& sample, const RowState&) override
+    void Receive(const Sample& sample, const SampleRow&) override
     {
         if (sample.Count > 0)
             progress.Update(Progress::Clock::now(), std::int64_t{sample.Run - 1} * options.Length + sample.Count,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "run/run.h"
-#include "runner/csvwriter.h"
+#include "csv/csvwriter.h"
 #include "runner/mapimage.h"
 #include "runner/options.h"
 #include "runner/progress.h"

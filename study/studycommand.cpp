@@ -1,6 +1,6 @@
 #include "study/studycommand.h"
 
-#include "runner/csvwriter.h"
+#include "csv/csvwriter.h"
 #include "study/merge.h"
 #include "study/report.h"
 #include "runner/runloop.h"

@@ -46,7 +46,7 @@ public:
         return true;
     }
 
-    void Receive(const Sample& sample, const RowState& row) override
+    void Receive(const Sample& sample, const SampleRow& row) override
     {
         summary.FinalEnergy = sample.Total;
         kinks.Add(sample.Time, row.Angles);
