@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/chain.h"
+#include "runner/optionerror.h"
 #include "runner/playoptions.h"
 #include "model/engine.h"
 #include "run/plan.h"
@@ -8,15 +9,7 @@
 
 #include <cstdint>
 #include <span>
-#include <stdexcept>
 #include <string>
-
-// A command line that cannot be run: an unknown option, a missing or malformed
-// value. The message names the option and quotes the text.
-class OptionError : public std::invalid_argument {
-public:
-    using std::invalid_argument::invalid_argument;
-};
 
 // Everything a run needs, read from the command line.
 struct RunOptions {

@@ -2,7 +2,7 @@
 
 #include "csv/csvwriter.h"
 #include "study/merge.h"
-#include "study/report.h"
+#include "runner/exitstatus.h"
 #include "runner/runloop.h"
 #include "study/setoptions.h"
 #include "study/studyoptions.h"

@@ -1,6 +1,7 @@
 // soliton-run: runs the chain without the window; see HelpText in options.cpp.
 
 #include "csv/csvwriter.h"
+#include "runner/exitstatus.h"
 #include "runner/options.h"
 #include "runner/progress.h"
 #include "runner/runloop.h"
@@ -16,15 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr int ExitFault = 1; // a fault during the run, or a failed write
-constexpr int ExitUsage = 2; // a bad command line, or a chain the model refuses
-
-int Report(int status, const std::string& message)
-{
-    std::fprintf(stderr, "soliton-run: %s\n", message.c_str());
-    return status;
-}
 
 int WriteCourse(const RunOptions& options)
 {
