@@ -67,7 +67,7 @@ void DoubleEngine::Init(const ChainParams& params)
     row_.Mu = d.Mu;
     row_.Dt = d.Dt;
     row_.Time = 0;
-    row_.G = 9.81;
+    row_.G = static_cast<double>(Gravity);
     row_.MaxAngle = params.MaxAngle;
     row_.UseMaxAngle = params.UseMaxAngle;
     row_.Driving = true;
