@@ -42,11 +42,11 @@ public:
 
     // The engine the row shown runs in, "Extended" or "Double": a precision
     // chosen in the menu shows here once a Reset has built the row in it.
-    QLabel* Arithmetic;
+    QLabel* PrecisionLabel;
 
 private:
     void ShowState();
-    void ShowArithmetic();
+    void ShowPrecision();
     void ShowRate(double simulatedSecondsPerSecond);
     void ShowSpeed();
 

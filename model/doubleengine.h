@@ -13,7 +13,7 @@
 // thread; parameters double cannot hold are refused at Init.
 class DoubleEngine final : public Engine {
 public:
-    Precision Kind() const override { return Precision::Double; }
+    ::Precision Precision() const override { return ::Precision::Double; }
     void Init(const ChainParams& params) override;
     const ChainParams& Params() const override { return params_; }
     std::int32_t Count() const override { return row_.N; }

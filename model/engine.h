@@ -30,7 +30,7 @@ class Engine {
 public:
     virtual ~Engine() = default;
 
-    virtual Precision Kind() const = 0;
+    virtual ::Precision Precision() const = 0;
 
     // Builds the row from params: every pendulum at rest hanging down but the
     // first, which is driven at params.AngularVelocity; the front at 0.
@@ -91,8 +91,8 @@ public:
 
 // A new engine of the given precision, without a row. The extended engine
 // works on the process's one extended chain (Sol, K, FrontIndex), so that its
-// results are those of StepRK bit for bit; each double engine has a row of
-// its own.
+// results are those of StepRK bit for bit: while one lives, a second is
+// refused (std::runtime_error). Each double engine has a row of its own.
 std::unique_ptr<Engine> MakeEngine(Precision precision);
 
 // Throws std::length_error unless angles and velocities are both count: the

@@ -5,9 +5,29 @@
 #include "model/step.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <stdexcept>
 #include <string>
+
+namespace {
+
+// Whether an extended engine lives, holding the process's one chain.
+std::atomic<bool> chainHeld{false};
+
+} // namespace
+
+ExtendedEngine::ExtendedEngine()
+{
+    if (chainHeld.exchange(true))
+        throw std::runtime_error("An extended engine already works on the process's one extended chain; a second "
+                                 "would share its row: end the first, or use the double engine");
+}
+
+ExtendedEngine::~ExtendedEngine()
+{
+    chainHeld = false;
+}
 
 void ExtendedEngine::Init(const ChainParams& params)
 {

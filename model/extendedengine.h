@@ -3,9 +3,16 @@
 #include "model/engine.h"
 
 // The reference engine: the process's extended chain Sol, advanced by StepRK.
+// It shares that one chain, so one lives at a time: a second is refused.
 class ExtendedEngine final : public Engine {
 public:
-    Precision Kind() const override { return Precision::Extended; }
+    // Throws std::runtime_error while another extended engine lives.
+    ExtendedEngine();
+    ~ExtendedEngine() override;
+    ExtendedEngine(const ExtendedEngine&) = delete;
+    ExtendedEngine& operator=(const ExtendedEngine&) = delete;
+
+    ::Precision Precision() const override { return ::Precision::Extended; }
     void Init(const ChainParams& params) override;
     const ChainParams& Params() const override { return params_; }
     std::int32_t Count() const override;

@@ -21,7 +21,7 @@ std::int32_t CourseTickSteps();
 // The front is searched as the window's redraw does: after every step of a
 // tick that ends with the drive off, and once for each sample.
 struct RunPlan {
-    Precision Engine = Precision::Extended;    // the engine that advances the row
+    ::Precision Precision = ::Precision::Extended; // the engine that advances the row
     ChainParams Params;                        // the row, built afresh at every reset
     std::vector<KinkPlacement> Placements;     // added to the row after each reset, in order
     std::vector<long double> DriveAgainTimes;  // s, ascending: drive again before the first step at or after each

@@ -57,7 +57,7 @@ private:
     RunPlace place;
 };
 
-// Carries out the run of a plan on an engine (one the plan's Engine names:
+// Carries out the run of a plan on an engine (one of the plan's Precision:
 // the extended one works in the process's one chain), handing each step and
 // each sample to the receivers, in order:
 //

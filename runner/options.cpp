@@ -184,7 +184,7 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
     if (modeOption)
         setup.UseMaxAngle = *modeOption == "--max-angle-mode";
     run.Params = ReadChainParams(setup.Texts, setup.UseMaxAngle, DecimalPoint);
-    run.Arithmetic = precisionOption.value_or(setup.Arithmetic);
+    run.Precision = precisionOption.value_or(setup.Precision);
     if (line.Theory)
         return line;
     if (!lengthOption)
@@ -199,7 +199,7 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
 RunPlan PlanOf(const RunOptions& options)
 {
     RunPlan plan;
-    plan.Engine = options.Arithmetic;
+    plan.Precision = options.Precision;
     plan.Params = options.Params;
     plan.Placements = options.Play.Placements;
     plan.DriveAgainTimes = options.Play.DriveAgainTimes;

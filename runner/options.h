@@ -23,7 +23,7 @@ struct RunOptions {
     bool Kinks = false;              // add the leading kink's position and speed and the net charge
     std::string MapFile;             // write the space-time map of the rows there as PNG; empty for none
     PlayOptions Play;                // kinks placed before the first step, times to drive again
-    Precision Arithmetic = Precision::Extended; // the engine that advances the chain
+    ::Precision Precision = ::Precision::Extended; // the engine that advances the chain
     int Threads = 0;                 // threads a step is split over; 0: every core
 };
 

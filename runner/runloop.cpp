@@ -99,7 +99,7 @@ void RunChain(const RunOptions& options, CsvWriter& csv, Progress* progress, Map
     if (options.Threads > 0)
         SetModelThreads(options.Threads);
     const RunPlan plan = PlanOf(options);
-    const std::unique_ptr<Engine> engine = MakeEngine(plan.Engine);
+    const std::unique_ptr<Engine> engine = MakeEngine(plan.Precision);
     CourseWriter course(options, csv, map);
     std::vector<Receiver*> receivers{&course};
     std::optional<ProgressReceiver> shown;

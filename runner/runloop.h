@@ -7,7 +7,7 @@
 #include "runner/progress.h"
 
 // Runs the chain of options through the one run (run/run.h) with the engine
-// of options.Arithmetic, options.Runs times, each run after the engine's Init,
+// of options.Precision, options.Runs times, each run after the engine's Init,
 // and writes the header and its rows to csv. Sets the model's thread count to
 // options.Threads when that is not 0.
 //

@@ -71,7 +71,7 @@ Summary RunSummary(const RunOptions& options)
 {
     RunPlan plan = PlanOf(options);
     plan.Runs = 1;
-    const std::unique_ptr<Engine> engine = MakeEngine(plan.Engine);
+    const std::unique_ptr<Engine> engine = MakeEngine(plan.Precision);
     Summary summary;
     summary.Params = options.Params;
     KinkFigures kinks(options.Params);

@@ -71,7 +71,7 @@ ChainParams TForm1::ReadParams() const
 
 void TForm1::ResetTo(const ChainParams& params)
 {
-    if (engine->Kind() == precision) {
+    if (engine->Precision() == precision) {
         engine->Init(params);
     } else {
         // Built aside, so that a row refused by the new engine changes nothing.

@@ -67,6 +67,7 @@ private slots:
     void clientAreaBetweenTheBars()
     {
         std::map<QString, QRect> bare;
+        window.reset();
         {
             TForm1 form;
             for (const QWidget* control : form.findChildren<QWidget*>())
@@ -119,6 +120,7 @@ private slots:
     // The default error display is a critical box titled with the program's name.
     void errorBoxTitledSoliton()
     {
+        window.reset();
         TForm1 form;
         const auto [title, text] = ReadModal([&] { form.ShowError(QStringLiteral("the message")); });
         QCOMPARE(title, QStringLiteral("Soliton"));

@@ -26,6 +26,7 @@ protected:
         Sol = Soliton{};
         K = {};
         FrontIndex = 0;
+        engine.reset();
         engine = MakeEngine(GetParam());
         ChainParams p = DefaultParams();
         p.Count = LongRow;
@@ -67,7 +68,7 @@ TEST_P(SplitStep, DefaultIsEveryCore)
 TEST_P(SplitStep, ThreadCountNeverChangesAResult)
 {
     const Outcome one = RunWith(1);
-    EXPECT_FALSE(one.state.driving);
+    EXPECT_FALSE(one.state.Driving);
     for (int threads : {2, 3}) {
         const Outcome many = RunWith(threads);
         EXPECT_TRUE(many.state == one.state) << threads << " threads";

@@ -2,7 +2,7 @@
 // rewritten, byte for byte: the hexadecimal numbers of --exact, the columns
 // and the layout of courses, summaries and sweeps, with both engines.
 
-#include "tests/runner/process.h"
+#include "tests/support/process.h"
 
 #include <gtest/gtest.h>
 

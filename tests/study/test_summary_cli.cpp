@@ -1,8 +1,8 @@
 // soliton-run --summary: one row that agrees with the course the same run
 // writes, column by column.
 
-#include "tests/runner/csvtable.h"
-#include "tests/runner/process.h"
+#include "tests/support/csvtable.h"
+#include "tests/support/process.h"
 #include "study/summary.h"
 #include "study/summaryfile.h"
 
