@@ -223,6 +223,19 @@ void DoubleEngine::ReadRow(std::span<long double> angles, std::span<long double>
     std::copy_n(row_.Omega.begin(), velocities.size(), velocities.begin());
 }
 
+void DoubleEngine::WriteRow(std::span<const long double> angles, std::span<const long double> velocities)
+{
+    CheckRowLength(angles.size(), velocities.size(), Count());
+    std::vector<double> phi(angles.size());
+    std::vector<double> omega(velocities.size());
+    for (std::size_t i = 0; i < phi.size(); ++i) {
+        phi[i] = ToDoubleValue(angles[i], "angle", " rad");
+        omega[i] = ToDoubleValue(velocities[i], "angular velocity", " rad/s");
+    }
+    std::copy(phi.begin(), phi.end(), row_.Phi.begin());
+    std::copy(omega.begin(), omega.end(), row_.Omega.begin());
+}
+
 void DoubleEngine::SetPendulum(std::int32_t i, long double angle, long double angularVelocity)
 {
     const std::size_t k = Index(i, row_.N);

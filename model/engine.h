@@ -77,6 +77,13 @@ public:
     // std::length_error, copying nothing, for a span of another length.
     virtual void ReadRow(std::span<long double> angles, std::span<long double> velocities) const = 0;
 
+    // Puts the whole row at once: pendulum i at angles[i] rad turning at
+    // velocities[i] rad/s, each span of Count() values. Refuses, changing
+    // nothing, spans of another length (std::length_error) and a value the
+    // engine's arithmetic cannot hold (std::invalid_argument, as SetPendulum
+    // says it for the first such value, angle before velocity).
+    virtual void WriteRow(std::span<const long double> angles, std::span<const long double> velocities) = 0;
+
     // Puts pendulum i at angle rad turning at angularVelocity rad/s: a state
     // to start from or to study. Throws std::out_of_range for an i outside
     // the row, and refuses (std::invalid_argument) a value the engine's

@@ -97,6 +97,13 @@ void ExtendedEngine::ReadRow(std::span<long double> angles, std::span<long doubl
     std::copy_n(Sol.Omega.begin(), velocities.size(), velocities.begin());
 }
 
+void ExtendedEngine::WriteRow(std::span<const long double> angles, std::span<const long double> velocities)
+{
+    CheckRowLength(angles.size(), velocities.size(), Count());
+    std::copy(angles.begin(), angles.end(), Sol.Phi.begin());
+    std::copy(velocities.begin(), velocities.end(), Sol.Omega.begin());
+}
+
 void ExtendedEngine::SetPendulum(std::int32_t i, long double angle, long double angularVelocity)
 {
     if (i < 0 || i >= Sol.N)

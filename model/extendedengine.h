@@ -25,6 +25,7 @@ public:
     long double Angle(std::int32_t i) const override;
     long double AngularVelocity(std::int32_t i) const override;
     void ReadRow(std::span<long double> angles, std::span<long double> velocities) const override;
+    void WriteRow(std::span<const long double> angles, std::span<const long double> velocities) override;
     void SetPendulum(std::int32_t i, long double angle, long double angularVelocity) override;
     long double KineticEnergy() const override;
     long double PotentialEnergy() const override;

@@ -463,6 +463,36 @@ TEST_P(EngineBehaviour, ReadsTheWholeRowAtOnce)
     EXPECT_EQ(shortAngles, std::vector<long double>(n - 1, -1));
 }
 
+// The whole row put at once reads back pendulum by pendulum; spans of another
+// length, and in the double engine a value beyond its range anywhere in the
+// row, are refused with nothing changed.
+TEST_P(EngineBehaviour, WritesTheWholeRowAtOnceOrNotAtAll)
+{
+    Build();
+    const auto n = static_cast<std::size_t>(engine->Count());
+    std::vector<long double> angles(n), velocities(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        angles[i] = 0.25L * static_cast<long double>(i);
+        velocities[i] = -0.5L * static_cast<long double>(i);
+    }
+    engine->WriteRow(angles, velocities);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto index = static_cast<std::int32_t>(i);
+        EXPECT_EQ(engine->Angle(index), angles[i]) << i;
+        EXPECT_EQ(engine->AngularVelocity(index), velocities[i]) << i;
+    }
+    const RowState written(*engine);
+    std::vector<long double> more(n + 1, 1);
+    EXPECT_THROW(engine->WriteRow(more, velocities), std::length_error);
+    if (GetParam() == Precision::Double) {
+        std::vector<long double> beyond = angles;
+        beyond.front() = 1;
+        beyond.back() = 1e4000L;
+        EXPECT_THROW(engine->WriteRow(beyond, velocities), std::invalid_argument);
+    }
+    EXPECT_TRUE(RowState(*engine) == written);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, EngineBehaviour, ::testing::Values(Precision::Extended, Precision::Double),
                          EngineName);
 
