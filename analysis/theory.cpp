@@ -7,9 +7,6 @@
 
 namespace {
 
-// The gravitational acceleration the model uses, m/s^2.
-constexpr long double Gravity = 9.81L;
-
 std::string Shown(long double value)
 {
     char text[40];

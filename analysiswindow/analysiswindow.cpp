@@ -4,6 +4,7 @@
 #include "analysiswindow/energycharts.h"
 #include "analysiswindow/figurespanel.h"
 #include "model/engine.h"
+#include "run/plan.h"
 #include "analysiswindow/spacetimeview.h"
 #include "analysiswindow/trackerpanel.h"
 #include "ui/unit1.h"
@@ -20,14 +21,11 @@
 
 namespace {
 
-// Steps per tick of the main window's timer at its default speed.
-constexpr int DefaultTickSteps = 300;
-
 // The map's slot: a tick of simulated time, or 1/32 s where ticks are
 // shorter, which bounds the map to 2 048 lines.
 double SlotOf(long double dt)
 {
-    return std::max(static_cast<double>(dt) * DefaultTickSteps, 1.0 / 32);
+    return std::max(static_cast<double>(dt) * CourseTickSteps(), 1.0 / 32);
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 #include "desktop/courserecorder.h"
 
 #include "model/chain.h"
-#include "runner/csvwriter.h"
+#include "csv/csvwriter.h"
 #include "ui/drawchain.h"
 #include "model/engine.h"
+#include "run/plan.h"
 #include "desktop/savefile.h"
 #include "ui/unit1.h"
 
@@ -16,11 +17,6 @@
 #include <stdexcept>
 
 namespace {
-
-// Integration steps in a tick of soliton-run, as in a tick of the window at
-// its default speed and time step: a course of such ticks only is what
-// --ticks writes.
-constexpr int RunnerTickSteps = 300;
 
 // A stream that collects what is written to it in memory (POSIX
 // open_memstream), so that CsvWriter's rows can go to a file as a whole.
@@ -88,7 +84,7 @@ void CourseRecorder::Advanced(int advanced)
     if (rows.empty())
         return;
     steps += advanced;
-    ticksOnly = ticksOnly && advanced == RunnerTickSteps;
+    ticksOnly = ticksOnly && advanced == CourseTickSteps();
     Record();
 }
 

@@ -36,7 +36,8 @@ public:
     // The course as soliton-run writes it, byte for byte: after ticks only,
     // what --ticks writes for the same setup, counting ticks; after Steps
     // only, what --steps writes, counting Steps; after both, a "step" column
-    // counting integration steps since the Reset (a tick is 300 of them).
+    // counting integration steps since the Reset (a tick of soliton-run is
+    // CourseTickSteps() of them).
     // Throws std::runtime_error as CheckRecorded does, or when a count does
     // not fit the column.
     std::string Csv() const;

@@ -43,7 +43,7 @@ void MainWindow::OpenSetupFile(const QString& path)
     try {
         const Setup setup = ReadSetupFile(path.toStdString());
         ShowSetup(*Form, setup);
-        ChoosePrecision(setup.Arithmetic);
+        ChoosePrecision(setup.Precision);
         Form->SetSpeed(setup.Speed);
         Recent->Add(path);
     } catch (const std::exception& error) {

@@ -13,15 +13,15 @@ StatusFields::StatusFields(QStatusBar& bar, TForm1& form) : QObject(&bar), bar(b
     State = AddField("StateField", QString());
     Speed = AddField("SpeedField", QString());
     Rate = AddField("RateField", QString());
-    Arithmetic = AddField("PrecisionField", QString());
+    PrecisionLabel = AddField("PrecisionField", QString());
     Threads = AddField("ThreadsField", QString());
     ShowState();
-    ShowArithmetic();
+    ShowPrecision();
     ShowSpeed();
     connect(&form, &TForm1::ChainReset, this, [this] {
         moved = false;
         ShowState();
-        ShowArithmetic();
+        ShowPrecision();
         ThreadsUsedSinceAsked();
         Threads->clear();
     });
@@ -55,9 +55,9 @@ void StatusFields::ShowState()
         State->setText(moved ? tr("Stopped") : tr("Ready"));
 }
 
-void StatusFields::ShowArithmetic()
+void StatusFields::ShowPrecision()
 {
-    Arithmetic->setText(form.Chain().Kind() == Precision::Double ? tr("Double") : tr("Extended"));
+    PrecisionLabel->setText(form.Chain().Precision() == Precision::Double ? tr("Double") : tr("Extended"));
 }
 
 void StatusFields::ShowThreads()

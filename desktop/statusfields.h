@@ -42,7 +42,7 @@ public:
 
     // The engine the row shown runs in, "Extended" or "Double": a precision
     // chosen in the menu shows here once a Reset has built the row in it.
-    QLabel* Arithmetic;
+    QLabel* PrecisionLabel;
 
     // The threads the row ran on in its last tick or Step, e.g. "2 threads",
     // when more than one; empty when one, and after a Reset.
@@ -50,7 +50,7 @@ public:
 
 private:
     void ShowState();
-    void ShowArithmetic();
+    void ShowPrecision();
     void ShowRate(double simulatedSecondsPerSecond);
     void ShowSpeed();
     void ShowThreads();

@@ -27,7 +27,7 @@ Setup SetupOfWindow(const TForm1& form)
     for (std::size_t i = 0; i < ParameterFields.size(); ++i)
         setup.Texts[i] = FieldOf(form, i)->text().toStdString();
     setup.UseMaxAngle = form.CheckBox1->isChecked();
-    setup.Arithmetic = form.ChosenPrecision();
+    setup.Precision = form.ChosenPrecision();
     setup.Speed = form.Speed();
 
     // Once every text converts with the locale's separator, that separator is

@@ -81,7 +81,7 @@ void InitChain(const ChainParams& params)
     Sol.MaxAngle = params.MaxAngle;
     Sol.UseMaxAngle = params.UseMaxAngle;
     Sol.Time = 0;
-    Sol.G = 9.81L;
+    Sol.G = Gravity;
     Sol.InnerRadius = params.InnerRadius;
     Sol.Mu = params.Mu;
     Sol.Phi.swap(phi);

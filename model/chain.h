@@ -9,6 +9,10 @@
 static_assert(std::numeric_limits<long double>::digits == 64,
               "long double must be the 80-bit extended format (64-bit significand)");
 
+// The gravitational acceleration of the model, m/s^2. Its double is the
+// double nearest 9.81, so the double engine's g is the same.
+inline constexpr long double Gravity = 9.81L;
+
 // The row of pendulums: its state and its physical parameters.
 // Angles are in radians, 0 meaning an arm hanging straight down; the tip of
 // pendulum i stands at height -ArmLength * cos(Phi[i]) above the axis.

@@ -64,7 +64,7 @@ void DoubleEngine::Init(const ChainParams& params)
     row_.Mu = d.Mu;
     row_.Dt = d.Dt;
     row_.Time = 0;
-    row_.G = 9.81;
+    row_.G = static_cast<double>(Gravity);
     row_.MaxAngle = params.MaxAngle;
     row_.UseMaxAngle = params.UseMaxAngle;
     row_.Driving = true;
@@ -288,6 +288,26 @@ long double DoubleEngine::Angle(std::int32_t i) const
 long double DoubleEngine::AngularVelocity(std::int32_t i) const
 {
     return row_.Omega[static_cast<std::size_t>(i)];
+}
+
+void DoubleEngine::ReadRow(std::span<long double> angles, std::span<long double> velocities) const
+{
+    CheckRowLength(angles.size(), velocities.size(), Count());
+    std::copy_n(row_.Phi.begin(), angles.size(), angles.begin());
+    std::copy_n(row_.Omega.begin(), velocities.size(), velocities.begin());
+}
+
+void DoubleEngine::WriteRow(std::span<const long double> angles, std::span<const long double> velocities)
+{
+    CheckRowLength(angles.size(), velocities.size(), Count());
+    std::vector<double> phi(angles.size());
+    std::vector<double> omega(velocities.size());
+    for (std::size_t i = 0; i < phi.size(); ++i) {
+        phi[i] = ToDoubleValue(angles[i], "angle", " rad");
+        omega[i] = ToDoubleValue(velocities[i], "angular velocity", " rad/s");
+    }
+    std::copy(phi.begin(), phi.end(), row_.Phi.begin());
+    std::copy(omega.begin(), omega.end(), row_.Omega.begin());
 }
 
 void DoubleEngine::SetPendulum(std::int32_t i, long double angle, long double angularVelocity)

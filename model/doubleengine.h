@@ -18,7 +18,7 @@ inline constexpr std::uint64_t DoubleRowBytesPerPendulum = 4 * sizeof(double);
 
 class DoubleEngine final : public Engine {
 public:
-    Precision Kind() const override { return Precision::Double; }
+    ::Precision Precision() const override { return ::Precision::Double; }
     void Init(const ChainParams& params) override;
     void SetScheme(const Scheme& scheme) override;
     const Scheme& CurrentScheme() const override { return scheme_; }
@@ -31,6 +31,8 @@ public:
     bool Driving() const override { return row_.Driving; }
     long double Angle(std::int32_t i) const override;
     long double AngularVelocity(std::int32_t i) const override;
+    void ReadRow(std::span<long double> angles, std::span<long double> velocities) const override;
+    void WriteRow(std::span<const long double> angles, std::span<const long double> velocities) override;
     void SetPendulum(std::int32_t i, long double angle, long double angularVelocity) override;
     void DriveAgain() override;
     long double KineticEnergy() const override;

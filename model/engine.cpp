@@ -9,7 +9,13 @@
 
 const char* PrecisionName(Precision precision)
 {
-    return precision == Precision::Double ? "double" : "extended";
+    switch (precision) {
+    case Precision::Extended:
+        return "extended";
+    case Precision::Double:
+        return "double";
+    }
+    throw std::invalid_argument("There is no precision number " + std::to_string(static_cast<int>(precision)));
 }
 
 Precision ParsePrecision(std::string_view name)
@@ -23,9 +29,22 @@ Precision ParsePrecision(std::string_view name)
 
 std::unique_ptr<Engine> MakeEngine(Precision precision)
 {
-    if (precision == Precision::Double)
+    switch (precision) {
+    case Precision::Extended:
+        return std::make_unique<ExtendedEngine>();
+    case Precision::Double:
         return std::make_unique<DoubleEngine>();
-    return std::make_unique<ExtendedEngine>();
+    }
+    throw std::invalid_argument("There is no precision number " + std::to_string(static_cast<int>(precision)));
+}
+
+void CheckRowLength(std::size_t angles, std::size_t velocities, std::int32_t count)
+{
+    const auto n = static_cast<std::size_t>(count);
+    if (angles != n || velocities != n)
+        throw std::length_error("A row of " + std::to_string(count) + " pendulums cannot be copied to or from " +
+                                std::to_string(angles) + " angles and " + std::to_string(velocities) +
+                                " angular velocities");
 }
 
 std::uint64_t BytesPerPendulum(Precision precision)

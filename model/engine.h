@@ -3,8 +3,10 @@
 #include "model/chain.h"
 #include "model/scheme.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 
 // The arithmetic a chain is advanced in.
@@ -29,7 +31,7 @@ class Engine {
 public:
     virtual ~Engine() = default;
 
-    virtual Precision Kind() const = 0;
+    virtual ::Precision Precision() const = 0;
 
     // Builds the row from params: every pendulum at rest hanging down but the
     // first, which is driven at params.AngularVelocity; the front at 0.
@@ -82,6 +84,18 @@ public:
     virtual long double Angle(std::int32_t i) const = 0;           // rad
     virtual long double AngularVelocity(std::int32_t i) const = 0; // rad/s
 
+    // The whole row at once: every angle (rad) into angles and every angular
+    // velocity (rad/s) into velocities, each of Count() values. Throws
+    // std::length_error, copying nothing, for a span of another length.
+    virtual void ReadRow(std::span<long double> angles, std::span<long double> velocities) const = 0;
+
+    // Puts the whole row at once: pendulum i at angles[i] rad turning at
+    // velocities[i] rad/s, each span of Count() values. Refuses, changing
+    // nothing, spans of another length (std::length_error) and a value the
+    // engine's arithmetic cannot hold (std::invalid_argument, as SetPendulum
+    // says it for the first such value, angle before velocity).
+    virtual void WriteRow(std::span<const long double> angles, std::span<const long double> velocities) = 0;
+
     // Puts pendulum i at angle rad turning at angularVelocity rad/s: a state
     // to start from or to study. Under the exact drive, putting the first
     // pendulum while it is driven starts the drive's clock afresh from angle. Throws std::out_of_range for an i outside
@@ -97,9 +111,13 @@ public:
 
 // A new engine of the given precision, without a row. The extended engine
 // works on the process's one extended chain (Sol, K, FrontIndex), so that its
-// results are those of StepRK bit for bit; each double engine has a row of
-// its own.
+// results are those of StepRK bit for bit: while one lives, a second is
+// refused (std::runtime_error). Each double engine has a row of its own.
 std::unique_ptr<Engine> MakeEngine(Precision precision);
 
 // Bytes of memory an engine of precision takes per pendulum of its row.
 std::uint64_t BytesPerPendulum(Precision precision);
+
+// Throws std::length_error unless angles and velocities are both count: the
+// check of Engine's whole-row calls.
+void CheckRowLength(std::size_t angles, std::size_t velocities, std::int32_t count);

@@ -5,9 +5,30 @@
 #include "model/front.h"
 #include "model/step.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <stdexcept>
 #include <string>
+
+namespace {
+
+// Whether an extended engine lives, holding the process's one chain.
+std::atomic<bool> chainHeld{false};
+
+} // namespace
+
+ExtendedEngine::ExtendedEngine()
+{
+    if (chainHeld.exchange(true))
+        throw std::runtime_error("An extended engine already works on the process's one extended chain; a second "
+                                 "would share its row: end the first, or use the double engine");
+}
+
+ExtendedEngine::~ExtendedEngine()
+{
+    chainHeld = false;
+}
 
 void ExtendedEngine::Init(const ChainParams& params)
 {
@@ -91,6 +112,20 @@ long double ExtendedEngine::Angle(std::int32_t i) const
 long double ExtendedEngine::AngularVelocity(std::int32_t i) const
 {
     return Sol.Omega[static_cast<std::size_t>(i)];
+}
+
+void ExtendedEngine::ReadRow(std::span<long double> angles, std::span<long double> velocities) const
+{
+    CheckRowLength(angles.size(), velocities.size(), Count());
+    std::copy_n(Sol.Phi.begin(), angles.size(), angles.begin());
+    std::copy_n(Sol.Omega.begin(), velocities.size(), velocities.begin());
+}
+
+void ExtendedEngine::WriteRow(std::span<const long double> angles, std::span<const long double> velocities)
+{
+    CheckRowLength(angles.size(), velocities.size(), Count());
+    std::copy(angles.begin(), angles.end(), Sol.Phi.begin());
+    std::copy(velocities.begin(), velocities.end(), Sol.Omega.begin());
 }
 
 void ExtendedEngine::SetPendulum(std::int32_t i, long double angle, long double angularVelocity)

@@ -4,10 +4,17 @@
 #include "model/schemestep.h"
 
 // The reference engine: the process's extended chain Sol, advanced by StepRK,
-// or by another scheme when one is chosen.
+// or by another scheme when one is chosen. It shares that one chain, so one
+// lives at a time: a second is refused.
 class ExtendedEngine final : public Engine {
 public:
-    Precision Kind() const override { return Precision::Extended; }
+    // Throws std::runtime_error while another extended engine lives.
+    ExtendedEngine();
+    ~ExtendedEngine() override;
+    ExtendedEngine(const ExtendedEngine&) = delete;
+    ExtendedEngine& operator=(const ExtendedEngine&) = delete;
+
+    ::Precision Precision() const override { return ::Precision::Extended; }
     void Init(const ChainParams& params) override;
     void SetScheme(const Scheme& scheme) override;
     const Scheme& CurrentScheme() const override { return scheme_; }
@@ -21,6 +28,8 @@ public:
     bool Driving() const override;
     long double Angle(std::int32_t i) const override;
     long double AngularVelocity(std::int32_t i) const override;
+    void ReadRow(std::span<long double> angles, std::span<long double> velocities) const override;
+    void WriteRow(std::span<const long double> angles, std::span<const long double> velocities) override;
     void SetPendulum(std::int32_t i, long double angle, long double angularVelocity) override;
     long double KineticEnergy() const override;
     long double PotentialEnergy() const override;

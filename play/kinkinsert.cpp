@@ -69,28 +69,16 @@ void InsertKink(Engine& engine, const KinkPlacement& placement)
     const long double c0 = figures.WaveSpeed;
     const long double d = figures.KinkWidth;
 
-    // Every new value is formed before the first is set, and a pendulum the
-    // engine refuses puts back those set before it.
+    // The whole row is formed first and put at once, so a value the engine
+    // refuses changes nothing.
     const std::size_t count = static_cast<std::size_t>(n);
     std::vector<long double> angle(count);
     std::vector<long double> velocity(count);
+    engine.ReadRow(angle, velocity);
     for (std::int32_t i = 0; i < n; ++i) {
         const KinkValue kink = KinkAt(placement, i * params.Spacing, c0, d);
-        angle[i] = engine.Angle(i) + kink.Angle;
-        velocity[i] = engine.AngularVelocity(i) + kink.AngularVelocity;
+        angle[i] = angle[i] + kink.Angle;
+        velocity[i] = velocity[i] + kink.AngularVelocity;
     }
-    std::int32_t set = 0;
-    try {
-        for (; set < n; ++set) {
-            const long double oldAngle = engine.Angle(set);
-            const long double oldVelocity = engine.AngularVelocity(set);
-            engine.SetPendulum(set, angle[set], velocity[set]);
-            angle[set] = oldAngle;
-            velocity[set] = oldVelocity;
-        }
-    } catch (...) {
-        for (std::int32_t i = 0; i < set; ++i)
-            engine.SetPendulum(i, angle[i], velocity[i]);
-        throw;
-    }
+    engine.WriteRow(angle, velocity);
 }

@@ -26,6 +26,10 @@ inline constexpr std::size_t DefaultSpeedIndex = 1;
 // The timer's interval between two ticks, s.
 inline constexpr long double TickInterval = 0.1L;
 
+// The time step the speeds are reckoned from: the dt field's starting value,
+// s. At it the default speed gives a tick of 300 steps.
+inline constexpr long double ReferenceDt = 0.0001L;
+
 // Steps per tick at speed: as many time steps dt (s) as speed times the
 // interval (s) holds, rounded to the nearest whole step and at least one, so
 // that 1 x runs in real time (1 000 steps at the default dt of 0.1 ms) and

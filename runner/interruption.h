@@ -1,6 +1,9 @@
 #pragma once
 
+#include "run/receiver.h"
+
 #include <csignal>
+#include <cstdint>
 #include <stdexcept>
 
 // While an Interruption exists, SIGINT and SIGTERM do not end the process:
@@ -36,3 +39,19 @@ private:
 // Throws RunInterrupted once a signal has come, time (s) being the simulated
 // time the run has reached; does nothing without an Interruption.
 void StopIfInterrupted(long double time);
+
+// Stops a run between its samples once a signal has come: after every sample
+// but the last of a run of length ticks or steps, throws RunInterrupted.
+class InterruptionCheck final : public Receiver {
+public:
+    explicit InterruptionCheck(std::int32_t length) : length(length) {}
+
+    void Receive(const Sample& sample, const SampleRow&) override
+    {
+        if (sample.Count < length)
+            StopIfInterrupted(sample.Time);
+    }
+
+private:
+    std::int32_t length;
+};

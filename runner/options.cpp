@@ -16,33 +16,6 @@ namespace {
 
 constexpr char DecimalPoint = '.';
 
-// The options that set a parameter of the chain. Each names the window's field
-// it stands for, whose entry in ParameterFields gives its unit, its default and
-// its place in the texts handed to ReadChainParams. The drawing scale has no
-// option: nothing is drawn, and the window's default is passed on.
-struct ParameterOption {
-    std::string_view Name;
-    std::string_view Control;
-    std::string_view Meaning;
-};
-
-constexpr std::string_view CountControl = "EditPocet"; // the one integer field
-
-constexpr ParameterOption ParameterOptions[] = {
-    {"--pendulums", "EditPocet", "number of pendulums"},
-    {"--arm-length", "EditDlzka", "axis to where the bands act"},
-    {"--cm-position", "EditPosTaz", "axis to the centre of mass"},
-    {"--inertia", "EditMoment", "moment of inertia of a pendulum"},
-    {"--mass", "EditMass", "mass of a pendulum"},
-    {"--spacing", "EditSpacing", "distance between neighbours"},
-    {"--prestression", "EditStiffness", "prestression of the bands"},
-    {"--dt", "EditDt", "integration time step"},
-    {"--friction", "EditF", "axle friction coefficient"},
-    {"--inner-radius", "EditPol", "radius of the axle friction"},
-    {"--angular-velocity", "EditAngular", "speed of the driven first pendulum"},
-    {"--max-angle", "EditAngle", "angle ending the drive in max-angle mode"},
-};
-
 // The texts and check box the chain starts from: the setup file's when one is
 // given, else the window's starting texts and a clear check box.
 Setup StartingSetup(const std::optional<std::string>& setupFile)
@@ -60,33 +33,26 @@ Setup StartingSetup(const std::optional<std::string>& setupFile)
     return setup;
 }
 
-std::size_t FieldIndex(std::string_view control)
+// The parameter field whose option is name, or null for any other text.
+const ParameterField* FindParameterOption(std::string_view name)
 {
-    for (std::size_t i = 0; i < ParameterFields.size(); ++i)
-        if (ParameterFields[i].Control == control)
-            return i;
-    throw std::logic_error("There is no parameter field " + std::string(control));
-}
-
-const ParameterOption* FindParameterOption(std::string_view name)
-{
-    for (const ParameterOption& option : ParameterOptions)
-        if (option.Name == name)
-            return &option;
+    for (const ParameterField* field : OptionFields())
+        if (name.starts_with("--") && name.substr(2) == field->Key)
+            return field;
     return nullptr;
 }
 
 // The text of a parameter, refused here so that the message can name the
 // option; ReadChainParams converts the same text again later.
-void CheckParameterText(const ParameterOption& option, std::string_view text)
+void CheckParameterText(const ParameterField& field, std::string_view text)
 {
     try {
-        if (option.Control == CountControl)
-            TextToInt32(text);
-        else
+        if (field.Member)
             TextToExtended(text, DecimalPoint);
+        else
+            TextToInt32(text);
     } catch (const ConversionError& e) {
-        throw OptionError(std::string(option.Name) + ": " + e.what());
+        throw OptionError("--" + std::string(field.Key) + ": " + e.what());
     }
 }
 
@@ -201,10 +167,10 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
             if (setupFile)
                 throw OptionError("--setup can be given only once");
             setupFile = value();
-        } else if (const ParameterOption* parameter = FindParameterOption(name)) {
+        } else if (const ParameterField* parameter = FindParameterOption(name)) {
             const std::string_view text = value();
             CheckParameterText(*parameter, text);
-            texts[FieldIndex(parameter->Control)] = text;
+            texts[FieldIndex(*parameter)] = text;
         } else {
             throw OptionError("Unknown option " + Quoted(name) + ", see --help");
         }
@@ -218,7 +184,7 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
     if (modeOption)
         setup.UseMaxAngle = *modeOption == "--max-angle-mode";
     run.Params = ReadChainParams(setup.Texts, setup.UseMaxAngle, DecimalPoint);
-    run.Arithmetic = precisionOption.value_or(setup.Arithmetic);
+    run.Precision = precisionOption.value_or(setup.Precision);
     if (line.Theory) {
         if (runOption)
             throw OptionError("--theory runs nothing, so " + *runOption + " means nothing with it");
@@ -282,6 +248,19 @@ std::string RefusalOfChain(const RunOptions& options, const std::string& message
     return "Cannot run the setup " + Quoted(options.SetupFile) + ": " + message;
 }
 
+RunPlan PlanOf(const RunOptions& options)
+{
+    RunPlan plan;
+    plan.Precision = options.Precision;
+    plan.Params = options.Params;
+    plan.Placements = options.Play.Placements;
+    plan.DriveAgainTimes = options.Play.DriveAgainTimes;
+    plan.Mode = options.Mode;
+    plan.Length = options.Length;
+    plan.Runs = options.Runs;
+    return plan;
+}
+
 std::int64_t RowsWritten(const RunOptions& options)
 {
     const std::int64_t perRun = options.Length / options.Every + 1 + (options.Length % options.Every != 0 ? 1 : 0);
@@ -314,13 +293,12 @@ std::string HelpText()
         "  --setup FILE          start from a setup file saved by the window (see the\n"
         "                        README); the options below override it wherever they\n"
         "                        stand on the line\n";
-    for (const ParameterOption& option : ParameterOptions) {
-        const ParameterField& field = ParameterFields[FieldIndex(option.Control)];
-        std::string usage = "  " + std::string(option.Name) + (option.Control == CountControl ? " N" : " X");
+    for (const ParameterField* field : OptionFields()) {
+        std::string usage = "  --" + std::string(field->Key) + (field->Member ? " X" : " N");
         usage.resize(24, ' ');
-        const std::string_view unit = field.Unit;
-        text += usage + std::string(option.Meaning) + " (" + (unit.empty() ? "" : std::string(unit) + ", ") +
-                "default " + field.DefaultText + ")\n";
+        const std::string_view unit = field->Unit;
+        text += usage + std::string(field->Meaning) + " (" + (unit.empty() ? "" : std::string(unit) + ", ") +
+                "default " + field->DefaultText + ")\n";
     }
     text +=
         "  --max-angle-mode      drive the first pendulum up to --max-angle, then stop\n"

@@ -1,26 +1,15 @@
 #pragma once
 
 #include "model/chain.h"
+#include "runner/optionerror.h"
 #include "runner/playoptions.h"
 #include "model/engine.h"
+#include "run/plan.h"
+#include "run/sample.h"
 
 #include <cstdint>
 #include <span>
-#include <stdexcept>
 #include <string>
-
-// A command line that cannot be run: an unknown option, a missing or malformed
-// value. The message names the option and quotes the text.
-class OptionError : public std::invalid_argument {
-public:
-    using std::invalid_argument::invalid_argument;
-};
-
-// How the chain is advanced between two rows.
-enum class Advance {
-    Ticks, // as the window's timer: 300 steps, then the redraw's front refresh
-    Steps, // as the Step command: one step, then the redraw's front refresh
-};
 
 // Everything a run needs, read from the command line.
 struct RunOptions {
@@ -34,7 +23,7 @@ struct RunOptions {
     bool Kinks = false;              // add the leading kink's position and speed and the net charge
     std::string MapFile;             // write the space-time map of the rows there as PNG; empty for none
     PlayOptions Play;                // kinks placed before the first step, times to drive again
-    Precision Arithmetic = Precision::Extended; // the engine that advances the chain
+    ::Precision Precision = ::Precision::Extended; // the engine that advances the chain
     int Threads = 0;                 // threads a step is split over; 0: the automatic choice
     std::string SetupFile;           // the --setup file the chain was read from; empty for none
 };
@@ -62,6 +51,9 @@ inline constexpr std::int64_t MaxMapRows = 100000;
 
 // The most columns of a map written with --map; longer rows are binned.
 inline constexpr std::int32_t MaxMapColumns = 4096;
+
+// The run that options describe.
+RunPlan PlanOf(const RunOptions& options);
 
 // The number of rows a run of options writes: per run the row after the
 // reset, every Every-th and the last.

@@ -1,7 +1,7 @@
 #include "runner/playoptions.h"
 
 #include "text/numbertext.h"
-#include "runner/options.h"
+#include "runner/optionerror.h"
 
 #include <algorithm>
 #include <cmath>

@@ -19,7 +19,7 @@ struct Setup {
     // The max-angle check box.
     bool UseMaxAngle = false;
     // The engine the row runs in: Simulation > Precision, soliton-run's --precision.
-    Precision Arithmetic = Precision::Extended;
+    ::Precision Precision = ::Precision::Extended;
     // Simulation > Speed: the index in AnimationSpeeds of the animation's
     // speed. soliton-run, which counts its ticks of 300 steps, ignores it.
     std::size_t Speed = DefaultSpeedIndex;

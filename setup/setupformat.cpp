@@ -205,7 +205,7 @@ Setup ParseSetup(std::string_view text)
     for (std::size_t field = 0; field < setup.Texts.size(); ++field)
         setup.Texts[field] = FieldText(object, field);
     setup.UseMaxAngle = MaxAngleMode(object);
-    setup.Arithmetic = PrecisionOf(object);
+    setup.Precision = PrecisionOf(object);
     setup.Speed = SpeedOf(object);
     return setup;
 }
@@ -220,7 +220,7 @@ std::string FormatSetup(const Setup& setup)
         text += "    " + Quote(FieldKey(field)) + ": " + JsonString(setup.Texts[field]) + ",\n";
     }
     text += "    " + Quote(MaxAngleModeKey) + ": " + (setup.UseMaxAngle ? "true" : "false") + ",\n";
-    text += "    " + Quote(PrecisionKey) + ": " + Quote(PrecisionName(setup.Arithmetic)) + ",\n";
+    text += "    " + Quote(PrecisionKey) + ": " + Quote(PrecisionName(setup.Precision)) + ",\n";
     text += "    " + Quote(SpeedKey) + ": " + Quote(SpeedText(setup.Speed)) + "\n";
     text += "}\n";
     return text;

@@ -1,6 +1,6 @@
 #include "study/merge.h"
 
-#include "runner/csvwriter.h"
+#include "csv/csvwriter.h"
 #include "study/summaryfile.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "study/orderedrows.h"
 
-#include "runner/csvwriter.h"
+#include "csv/csvwriter.h"
 
 #include <cerrno>
 #include <cstring>

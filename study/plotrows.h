@@ -15,5 +15,5 @@
 // Throws std::invalid_argument for a yColumn the summary does not have.
 PlotData StudyPlotData(const Grid& grid, std::string_view yColumn, const std::vector<SetRow>& rows);
 
-// "angular-velocity (rad/s)", or the bare name of a column without a unit.
+// "angular-velocity (s^-1)", or the bare name of a column without a unit.
 std::string ColumnTitle(std::string_view column);

@@ -2,8 +2,7 @@
 
 #include "model/engine.h"
 #include "model/memory.h"
-#include "runner/runloop.h"
-#include "study/summaryrun.h"
+#include "run/run.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,9 +1,9 @@
 #include "study/studycommand.h"
 
-#include "runner/csvwriter.h"
+#include "csv/csvwriter.h"
 #include "runner/interruption.h"
 #include "study/merge.h"
-#include "study/report.h"
+#include "runner/exitstatus.h"
 #include "runner/runloop.h"
 #include "study/setoptions.h"
 #include "study/studyoptions.h"

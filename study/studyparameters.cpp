@@ -1,38 +1,35 @@
 #include "study/studyparameters.h"
 
-#include <array>
+#include "text/parameters.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
-constexpr std::array<StudyParameter, 12> Parameters = {{
-    {"pendulums", "", nullptr},
-    {"arm-length", "m", &ChainParams::ArmLength},
-    {"cm-position", "m", &ChainParams::CMPos},
-    {"inertia", "kg m^2", &ChainParams::Inertia},
-    {"mass", "kg", &ChainParams::Mass},
-    {"spacing", "m", &ChainParams::Spacing},
-    {"prestression", "N", &ChainParams::Prestression},
-    {"dt", "s", &ChainParams::Dt},
-    {"friction", "", &ChainParams::Mu},
-    {"inner-radius", "m", &ChainParams::InnerRadius},
-    {"angular-velocity", "rad/s", &ChainParams::AngularVelocity},
-    {"max-angle", "rad", &ChainParams::MaxAngle},
-}};
+// The study parameters, made from the parameter table in the options' order.
+std::vector<StudyParameter> MakeParameters()
+{
+    std::vector<StudyParameter> parameters;
+    for (const ParameterField* field : OptionFields())
+        parameters.push_back({field->Key, field->Unit, field->Member});
+    return parameters;
+}
 
 } // namespace
 
 std::span<const StudyParameter> StudyParameters()
 {
-    return Parameters;
+    static const std::vector<StudyParameter> parameters = MakeParameters();
+    return parameters;
 }
 
 const StudyParameter* FindStudyParameter(std::string_view name)
 {
-    for (const StudyParameter& parameter : Parameters)
+    for (const StudyParameter& parameter : StudyParameters())
         if (parameter.Name == name)
             return &parameter;
     return nullptr;

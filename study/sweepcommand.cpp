@@ -6,7 +6,7 @@
 #include "study/orderedrows.h"
 #include "study/plot.h"
 #include "study/plotrows.h"
-#include "study/report.h"
+#include "runner/exitstatus.h"
 #include "study/setoptions.h"
 #include "study/studyprogress.h"
 #include "study/summary.h"

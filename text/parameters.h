@@ -3,19 +3,37 @@
 #include "model/chain.h"
 
 #include <array>
+#include <cstddef>
 #include <span>
 #include <string>
 
-// One parameter edit field of the window.
+// One parameter of the chain: its edit field in the window, its setup key,
+// its option of soliton-run and its place in ChainParams. The one table of
+// the parameters: the window's form, the setup reader and writer, the
+// runner's options and --help and the studies' parameters are made from it.
 struct ParameterField {
     const char* Control;     // objectName of the edit field in the window
     const char* Label;       // caption of its label in the window
-    const char* Unit;        // caption of its unit text ("" where there is none)
+    const char* Unit;        // caption of its unit text ("" where there is none), spelt so everywhere
     const char* DefaultText; // starting text, written with '.' as decimal separator
+    const char* Key;         // setup key; where Option says so also soliton-run's option "--Key",
+                             // a study's parameter NAME and a summary's column
+    long double ChainParams::*Member; // where the value is kept; null for the count of pendulums
+    int Option;              // place among soliton-run's parameter options (their --help, the
+                             // studies' parameters, the summary's columns), from 0; -1 for none
+    const char* Meaning;     // what it is, as --help says it
+    const char* Range;       // the usual range, with its unit
 };
 
 // The thirteen edit fields in the order in which Reset converts them.
 extern const std::array<ParameterField, 13> ParameterFields;
+
+// The fields that have an option of soliton-run, in the options' order: all
+// but the drawing scale (nothing is drawn).
+std::span<const ParameterField* const> OptionFields();
+
+// The index in ParameterFields of field, an element of it.
+std::size_t FieldIndex(const ParameterField& field);
 
 // Converts the thirteen texts (same order as ParameterFields) and the max-angle
 // check box into a ChainParams: the count with TextToInt32, the others with

@@ -2,6 +2,7 @@
 
 #include "model/chain.h"
 #include "model/engine.h"
+#include "run/handrun.h"
 #include "ui/decimalseparator.h"
 #include "ui/drawchain.h"
 #include "ui/hand/handgrip.h"
@@ -58,16 +59,6 @@ void DrawOrStop(TForm1& form)
     }
 }
 
-// Step k of a tick: the step, the hand's prescription of the pendulum it
-// holds, then the front scan once the drive has ended.
-void TickStep(Engine& chain, const Hand& hand, int k)
-{
-    chain.Step();
-    hand.AfterStep(chain, k);
-    if (!chain.Driving())
-        chain.FindFront();
-}
-
 } // namespace
 
 ChainParams TForm1::ReadParams() const
@@ -80,7 +71,7 @@ ChainParams TForm1::ReadParams() const
 
 void TForm1::ResetTo(const ChainParams& params)
 {
-    if (engine->Kind() == precision) {
+    if (engine->Precision() == precision) {
         engine->Init(params);
     } else {
         // Built aside, so that a row refused by the new engine changes nothing.
@@ -214,9 +205,10 @@ void TForm1::Timer1Timer()
         RowReadouts readouts;
         const int steps = TickSteps();
         Grip->Apply(hand, *engine);
-        hand.BeginSteps(*engine, steps);
-        const std::optional<int> done = RunSteps(
-            steps, [&chain = *engine, &hand = hand, k = 0]() mutable { TickStep(chain, hand, ++k); }, readouts);
+        const auto run = std::make_shared<HandRun>(*engine, hand);
+        run->Begin(steps);
+        const std::optional<int> done =
+            RunSteps(steps, [run, k = 0]() mutable { run->TickStep(++k); }, readouts);
         if (!done)
             return;
         DrawChain(readouts);
@@ -270,14 +262,9 @@ void TForm1::Button3Click()
             Reset();
         RowReadouts readouts;
         Grip->Apply(hand, *engine);
-        hand.BeginSteps(*engine, 1);
-        const std::optional<int> done = RunSteps(
-            1,
-            [&chain = *engine, &hand = hand] {
-                chain.Step();
-                hand.AfterStep(chain, 1);
-            },
-            readouts);
+        const auto run = std::make_shared<HandRun>(*engine, hand);
+        run->Begin(1);
+        const std::optional<int> done = RunSteps(1, [run] { run->LoneStep(); }, readouts);
         if (!done)
             return;
         DrawChain(readouts);

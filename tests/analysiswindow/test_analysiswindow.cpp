@@ -39,7 +39,7 @@ private slots:
         form->SetPrecision(Precision::Double);
         form->Button1Click();
         const Engine& chain = form->Chain();
-        QCOMPARE(chain.Kind(), Precision::Double);
+        QCOMPARE(chain.Precision(), Precision::Double);
         QCOMPARE(window->Energies().Total().Points().size(), std::size_t{1});
         QCOMPARE(window->Energies().Total().Points().back().Time, 0.0);
         for (int tick = 1; tick <= 3; ++tick)

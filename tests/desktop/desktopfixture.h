@@ -5,6 +5,7 @@
 #include "model/front.h"
 #include "desktop/mainwindow.h"
 #include "desktop/session.h"
+#include "tests/support/locales.h"
 #include "ui/unit1.h"
 
 #include <QApplication>
@@ -20,9 +21,6 @@
 #include <memory>
 #include <vector>
 
-// A locale that writes decimals with a point, and one that writes them with a comma.
-inline const QLocale Point(QLocale::English, QLocale::UnitedStates);
-inline const QLocale Comma(QLocale::German, QLocale::Germany);
 
 // The base of the main window's test objects: the application named as the
 // program names it, its settings in Qt's test place (never the user's home),

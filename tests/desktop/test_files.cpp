@@ -242,14 +242,14 @@ private slots:
         window->OpenSetupFile(PathOf("double.json"));
         QVERIFY(window->Actions.PrecisionDouble->isChecked());
         QVERIFY(!window->Actions.PrecisionExtended->isChecked());
-        QCOMPARE(window->Form->Chain().Kind(), Precision::Extended);
+        QCOMPARE(window->Form->Chain().Precision(), Precision::Extended);
         window->Actions.Reset->trigger();
-        QCOMPARE(window->Form->Chain().Kind(), Precision::Double);
+        QCOMPARE(window->Form->Chain().Precision(), Precision::Double);
 
         window->OpenSetupFile(PathOf("version1.json"));
         QVERIFY(window->Actions.PrecisionExtended->isChecked());
         window->Actions.Reset->trigger();
-        QCOMPARE(window->Form->Chain().Kind(), Precision::Extended);
+        QCOMPARE(window->Form->Chain().Precision(), Precision::Extended);
         QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
     }
 

@@ -69,6 +69,7 @@ private slots:
     void clientAreaBetweenTheBars()
     {
         std::map<QString, QRect> bare;
+        window.reset();
         {
             TForm1 form;
             for (const QWidget* control : form.findChildren<QWidget*>())
@@ -121,6 +122,7 @@ private slots:
     // The default error display is a critical box titled with the program's name.
     void errorBoxTitledSoliton()
     {
+        window.reset();
         TForm1 form;
         const auto [title, text] = ReadModal([&] { form.ShowError(QStringLiteral("the message")); });
         QCOMPARE(title, QStringLiteral("Soliton"));

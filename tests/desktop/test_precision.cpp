@@ -26,7 +26,7 @@ class TestPrecision : public DesktopTest {
 
     QString Shown() const
     {
-        return window->Status->Arithmetic->text();
+        return window->Status->PrecisionLabel->text();
     }
 
 private slots:
@@ -60,24 +60,24 @@ private slots:
         QVERIFY(window->Actions.PrecisionDouble->isChecked());
         QVERIFY(!window->Actions.PrecisionExtended->isChecked());
         QCOMPARE(window->Form->ChosenPrecision(), Precision::Double);
-        QCOMPARE(Chain().Kind(), Precision::Extended);
+        QCOMPARE(Chain().Precision(), Precision::Extended);
         QCOMPARE(Chain().Time(), time);
         QCOMPARE(Shown(), QStringLiteral("Extended"));
         window->Actions.Step->trigger();
-        QCOMPARE(Chain().Kind(), Precision::Extended);
+        QCOMPARE(Chain().Precision(), Precision::Extended);
         QCOMPARE(Shown(), QStringLiteral("Extended"));
 
         window->Actions.Reset->trigger();
-        QCOMPARE(Chain().Kind(), Precision::Double);
+        QCOMPARE(Chain().Precision(), Precision::Double);
         QCOMPARE(Chain().Count(), 22);
         QCOMPARE(Chain().Time(), 0.0L);
         QCOMPARE(Shown(), QStringLiteral("Double"));
 
         window->Actions.PrecisionExtended->trigger();
-        QCOMPARE(Chain().Kind(), Precision::Double);
+        QCOMPARE(Chain().Precision(), Precision::Double);
         QCOMPARE(Shown(), QStringLiteral("Double"));
         window->Actions.Reset->trigger();
-        QCOMPARE(Chain().Kind(), Precision::Extended);
+        QCOMPARE(Chain().Precision(), Precision::Extended);
         QCOMPARE(Shown(), QStringLiteral("Extended"));
         QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
     }
@@ -109,7 +109,7 @@ private slots:
             window->Actions.Step->trigger();
             break;
         }
-        QCOMPARE(Chain().Kind(), Precision::Double);
+        QCOMPARE(Chain().Precision(), Precision::Double);
         QCOMPARE(Chain().Count(), 22);
         QCOMPARE(Shown(), QStringLiteral("Double"));
         QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(reports.size(), 1);
         QVERIFY2(reports[0].contains(QStringLiteral("1e+400")) || reports[0].contains(QStringLiteral("1e400")),
                  qPrintable(reports[0]));
-        QCOMPARE(Chain().Kind(), Precision::Extended);
+        QCOMPARE(Chain().Precision(), Precision::Extended);
         QCOMPARE(Chain().Time(), time);
         QCOMPARE(Shown(), QStringLiteral("Extended"));
         QVERIFY(window->Actions.PrecisionDouble->isChecked());
@@ -141,7 +141,7 @@ private slots:
     {
         window->Actions.PrecisionDouble->trigger();
         window->Actions.Reset->trigger();
-        QCOMPARE(Chain().Kind(), Precision::Double);
+        QCOMPARE(Chain().Precision(), Precision::Double);
         // The window's row is the double engine's own, so the extended one
         // here has the process's extended chain to itself.
         const std::unique_ptr<Engine> reference = MakeEngine(Precision::Extended);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/model/chain_fixture.h"
+#include "tests/support/rowstate.h"
 #include "model/engine.h"
 #include "model/threads.h"
 
@@ -19,6 +20,8 @@ protected:
     {
         FreshModel::SetUp();
         SetModelThreads(0);
+        // The extended engine before must be gone: only one lives at a time.
+        engine.reset();
         engine = MakeEngine(GetParam());
     }
 
@@ -54,25 +57,6 @@ inline long double Power(Precision precision, double fraction)
     const int digits = precision == Precision::Double ? DBL_MAX_10_EXP : LDBL_MAX_10_EXP;
     return std::pow(10.0L, static_cast<long double>(fraction * digits));
 }
-
-// Everything an engine hands out of its row, to compare bit for bit.
-struct RowState {
-    std::vector<long double> angles;
-    std::vector<long double> velocities;
-    long double time = 0;
-    bool driving = false;
-    std::int32_t front = 0;
-
-    explicit RowState(const Engine& e) : time(e.Time()), driving(e.Driving()), front(e.Front())
-    {
-        for (std::int32_t i = 0; i < e.Count(); ++i) {
-            angles.push_back(e.Angle(i));
-            velocities.push_back(e.AngularVelocity(i));
-        }
-    }
-
-    bool operator==(const RowState&) const = default;
-};
 
 // Names a test instance after its engine.
 inline std::string EngineName(const ::testing::TestParamInfo<Precision>& info)

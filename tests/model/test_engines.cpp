@@ -10,6 +10,8 @@
 #include <functional>
 #include <limits>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -25,7 +27,7 @@ using EngineBehaviour = EngineTest;
 TEST_P(EngineBehaviour, BuildsTheRowAtRestButForTheDrivenFirstPendulum)
 {
     EXPECT_EQ(engine->Count(), 0);
-    EXPECT_EQ(engine->Kind(), GetParam());
+    EXPECT_EQ(engine->Precision(), GetParam());
     Build();
     EXPECT_EQ(engine->Count(), 22);
     EXPECT_EQ(engine->Time(), 0);
@@ -440,5 +442,74 @@ TEST_P(EngineBehaviour, ParametersBeyondDoubleAreRefusedByTheDoubleEngineOnly)
     }
 }
 
+// The whole row read at once is the row read pendulum by pendulum; spans of
+// another length are refused before anything is copied.
+TEST_P(EngineBehaviour, ReadsTheWholeRowAtOnce)
+{
+    Build();
+    for (int i = 0; i < 400; ++i)
+        engine->Step();
+    const auto n = static_cast<std::size_t>(engine->Count());
+    std::vector<long double> angles(n, -1), velocities(n, -1);
+    engine->ReadRow(angles, velocities);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto index = static_cast<std::int32_t>(i);
+        EXPECT_EQ(angles[i], engine->Angle(index)) << i;
+        EXPECT_EQ(velocities[i], engine->AngularVelocity(index)) << i;
+    }
+    std::vector<long double> shortAngles(n - 1, -1), more(n + 1, -1);
+    EXPECT_THROW(engine->ReadRow(shortAngles, velocities), std::length_error);
+    EXPECT_THROW(engine->ReadRow(angles, more), std::length_error);
+    EXPECT_EQ(shortAngles, std::vector<long double>(n - 1, -1));
+}
+
+// The whole row put at once reads back pendulum by pendulum; spans of another
+// length, and in the double engine a value beyond its range anywhere in the
+// row, are refused with nothing changed.
+TEST_P(EngineBehaviour, WritesTheWholeRowAtOnceOrNotAtAll)
+{
+    Build();
+    const auto n = static_cast<std::size_t>(engine->Count());
+    std::vector<long double> angles(n), velocities(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        angles[i] = 0.25L * static_cast<long double>(i);
+        velocities[i] = -0.5L * static_cast<long double>(i);
+    }
+    engine->WriteRow(angles, velocities);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto index = static_cast<std::int32_t>(i);
+        EXPECT_EQ(engine->Angle(index), angles[i]) << i;
+        EXPECT_EQ(engine->AngularVelocity(index), velocities[i]) << i;
+    }
+    const RowState written(*engine);
+    std::vector<long double> more(n + 1, 1);
+    EXPECT_THROW(engine->WriteRow(more, velocities), std::length_error);
+    if (GetParam() == Precision::Double) {
+        std::vector<long double> beyond = angles;
+        beyond.front() = 1;
+        beyond.back() = 1e4000L;
+        EXPECT_THROW(engine->WriteRow(beyond, velocities), std::invalid_argument);
+    }
+    EXPECT_TRUE(RowState(*engine) == written);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, EngineBehaviour, ::testing::Values(Precision::Extended, Precision::Double),
                          EngineName);
+
+// The extended engine works on the process's one chain: a second one alive
+// at the same time would share its row, so it is refused until the first
+// ends. Double engines have rows of their own.
+TEST(ExtendedEngine, ASecondOneIsRefusedWhileTheFirstLives)
+{
+    std::unique_ptr<Engine> first = MakeEngine(Precision::Extended);
+    try {
+        MakeEngine(Precision::Extended);
+        ADD_FAILURE() << "a second extended engine was made";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("one extended chain"), std::string::npos) << e.what();
+    }
+    const std::unique_ptr<Engine> one = MakeEngine(Precision::Double);
+    const std::unique_ptr<Engine> two = MakeEngine(Precision::Double);
+    first.reset();
+    EXPECT_EQ(MakeEngine(Precision::Extended)->Precision(), Precision::Extended);
+}

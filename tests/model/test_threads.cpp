@@ -27,6 +27,7 @@ protected:
         Sol = Soliton{};
         K = {};
         FrontIndex = 0;
+        engine.reset();
         engine = MakeEngine(GetParam());
         ChainParams p = DefaultParams();
         p.Count = LongRow;
@@ -74,7 +75,7 @@ TEST_P(SplitStep, DefaultIsTheAutomaticChoiceOverEveryCore)
 TEST_P(SplitStep, ThreadCountNeverChangesAResult)
 {
     const Outcome one = RunWith(1);
-    EXPECT_FALSE(one.state.driving);
+    EXPECT_FALSE(one.state.Driving);
     // 0: the automatic choice, whose trials mix split and unsplit calls.
     for (int threads : {0, 2, 3}) {
         const Outcome many = RunWith(threads);

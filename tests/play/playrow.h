@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/engine.h"
+#include "tests/support/rowstate.h"
 #include "text/parameters.h"
 
 #include <gtest/gtest.h>
@@ -18,26 +19,6 @@ inline ChainParams PlayParams(std::int32_t count, long double angularVelocity)
     params.AngularVelocity = angularVelocity;
     return params;
 }
-
-// Everything a step carries from one step to the next, compared bit for bit.
-struct RowState {
-    std::vector<long double> Angles;
-    std::vector<long double> Velocities;
-    long double Time = 0;
-    bool Driving = false;
-    std::int32_t Front = 0;
-
-    explicit RowState(const Engine& engine)
-        : Time(engine.Time()), Driving(engine.Driving()), Front(engine.Front())
-    {
-        for (std::int32_t i = 0; i < engine.Count(); ++i) {
-            Angles.push_back(engine.Angle(i));
-            Velocities.push_back(engine.AngularVelocity(i));
-        }
-    }
-
-    bool operator==(const RowState&) const = default;
-};
 
 // The angles of the row, for the kink finder.
 inline std::vector<long double> Angles(const Engine& engine)

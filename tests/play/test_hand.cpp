@@ -6,7 +6,7 @@
 #include "tests/play/playrow.h"
 #include "play/pointer.h"
 #include "model/step.h"
-#include "play/tick.h"
+#include "run/handrun.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +76,7 @@ protected:
         hand.Grab(*engine, index, 0);
         for (int t = 1; t <= ticks; ++t) {
             hand.Point(std::remainder(2 * Pi * t / ticks, 2 * Pi));
-            RunTick(*engine, hand, steps);
+            HandRun(*engine, hand).Tick(steps);
         }
         hand.Release();
     }
@@ -84,7 +84,7 @@ protected:
     void Ticks(int ticks, std::int32_t steps)
     {
         for (int t = 0; t < ticks; ++t)
-            RunTick(*engine, hand, steps);
+            HandRun(*engine, hand).Tick(steps);
     }
 
     std::unique_ptr<Engine> engine = MakeEngine(Precision::Extended);
@@ -99,7 +99,7 @@ TEST_F(HandTest, HoldingKeepsThePendulumAtThePointerAcrossTicks)
     EXPECT_EQ(hand.Held(), 12);
     EXPECT_EQ(hand.PointerAngle(), 0.1L);
     hand.Point(0.7L);
-    RunTick(*engine, hand, 300);
+    HandRun(*engine, hand).Tick(300);
     EXPECT_EQ(engine->Angle(12), 0.7L);
     // 0.7 rad over 300 steps of 0.1 ms.
     EXPECT_NEAR(engine->AngularVelocity(12), 0.7L / 0.03L, 1e-12L);
@@ -107,7 +107,7 @@ TEST_F(HandTest, HoldingKeepsThePendulumAtThePointerAcrossTicks)
     EXPECT_NE(engine->Angle(13), 0);
 
     for (int t = 0; t < 5; ++t) {
-        RunTick(*engine, hand, 300);
+        HandRun(*engine, hand).Tick(300);
         EXPECT_EQ(engine->Angle(12), 0.7L);
         EXPECT_EQ(engine->AngularVelocity(12), 0);
     }
@@ -119,7 +119,7 @@ TEST_F(HandTest, ReleaseHandsOverTheAngularVelocity)
     Build(30);
     hand.Grab(*engine, 12, 0);
     hand.Point(-0.3L);
-    RunTick(*engine, hand, 300);
+    HandRun(*engine, hand).Tick(300);
     const long double rate = engine->AngularVelocity(12);
     EXPECT_NEAR(rate, -10, 1e-12L);
     hand.Release();
@@ -128,7 +128,7 @@ TEST_F(HandTest, ReleaseHandsOverTheAngularVelocity)
 
     // Let go, it carries on past the pointer; the pointer no longer counts.
     hand.Point(2);
-    RunTick(*engine, hand, 1);
+    HandRun(*engine, hand).Tick(1);
     EXPECT_LT(engine->Angle(12), -0.3L - 0.0009L);
     EXPECT_NEAR(engine->AngularVelocity(12), rate, 0.2);
 }
@@ -145,7 +145,7 @@ TEST_F(HandTest, WithTheAnimationStoppedSetsThePendulumAtRestAndTheRowAnswers)
     EXPECT_EQ(engine->Angle(13), 0);
 
     // A Step while it is held: it stays, and its neighbours start to follow.
-    RunTick(*engine, hand, 1);
+    HandRun(*engine, hand).Tick(1);
     EXPECT_EQ(engine->Angle(12), 2.5L);
     EXPECT_EQ(engine->AngularVelocity(12), 0);
     EXPECT_GT(engine->AngularVelocity(13), 0);
@@ -160,7 +160,7 @@ TEST_F(HandTest, HoldingAnotherPendulumLeavesTheDriveRunning)
     hand.Grab(*engine, 20, 0);
     hand.Point(-1);
     for (int t = 1; t <= 4; ++t) {
-        RunTick(*engine, hand, 300);
+        HandRun(*engine, hand).Tick(300);
         EXPECT_TRUE(engine->Driving());
         EXPECT_EQ(engine->AngularVelocity(0), 5);
         EXPECT_EQ(engine->Angle(20), -1);
@@ -183,7 +183,7 @@ TEST_F(HandTest, GrabbingOffTheRowOrWithoutAnAngleIsRefusedAndAFreeHandPrescribe
     hand.Release();
     hand.Point(3);
     hand.PlaceAtRest(*engine);
-    RunTick(*engine, hand, 50);
+    HandRun(*engine, hand).Tick(50);
     EXPECT_EQ(engine->Angle(9), 0);
     EXPECT_EQ(engine->Angle(0), 0);
 }
@@ -196,7 +196,7 @@ TEST_F(HandTest, GrabTakesThePointerInThePendulumsOwnTurn)
     engine->SetPendulum(4, 4 * Pi + 0.2L, 0);
     hand.Grab(*engine, 4, 0.3L);
     EXPECT_NEAR(hand.PointerAngle(), 4 * Pi + 0.3L, 1e-15L);
-    RunTick(*engine, hand, 100);
+    HandRun(*engine, hand).Tick(100);
     EXPECT_NEAR(engine->Angle(4), 4 * Pi + 0.3L, 1e-15L);
 }
 

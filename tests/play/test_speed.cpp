@@ -4,7 +4,7 @@
 #include "play/hand.h"
 #include "tests/play/playrow.h"
 #include "play/speed.h"
-#include "play/tick.h"
+#include "run/handrun.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ TEST(AnimationSpeed, ChangesTheStepsPerTickAndNothingElse)
         engine->Init(params);
         const std::int32_t steps = StepsPerTick(speed.Factor, TickInterval, params.Dt);
         for (int tick = 0; tick < 30000 / steps; ++tick)
-            RunTick(*engine, hand, steps);
+            HandRun(*engine, hand).Tick(steps);
         states.emplace_back(*engine);
     }
     ASSERT_FALSE(states[0].Driving);

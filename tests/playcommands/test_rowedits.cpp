@@ -6,7 +6,7 @@
 #include "text/numbertext.h"
 #include "playcommands/kinkdialog.h"
 #include "playcommands/playcommands.h"
-#include "tests/playcommands/rowstate.h"
+#include "tests/support/rowstate.h"
 #include "desktop/statusfields.h"
 #include "tests/window/stepgate.h"
 #include "ui/stepping/stepworker.h"
@@ -37,7 +37,7 @@ enum class Edit { InsertKink, DriveAgain, InsertKinkThenReset };
 // The crossings of the row's unwrapped profile through pi + 2 pi j.
 std::vector<KinkCrossing> KinksOf(const Engine& engine)
 {
-    return FindKinks(RowState(engine).Angles);
+    return FindKinks(MotionState(engine).Angles);
 }
 
 // What soliton-run writes to its standard output for args.
@@ -199,7 +199,7 @@ private slots:
         Window(Comma);
         window->Actions.Reset->trigger();
         window->Actions.Step->trigger();
-        const RowState before(window->Form->Chain());
+        const MotionState before(window->Form->Chain());
         const QString time = window->Form->LabelTime->text();
         announced.clear();
         if (!cancel)
@@ -209,7 +209,7 @@ private slots:
         QCOMPARE(reports.size(), cancel ? 0 : 1);
         if (!cancel)
             QVERIFY2(reports[0].contains(said), qPrintable(reports[0]));
-        QVERIFY(RowState(window->Form->Chain()) == before);
+        QVERIFY(MotionState(window->Form->Chain()) == before);
         QCOMPARE(window->Form->LabelTime->text(), time);
         QVERIFY(announced.isEmpty());
     }
@@ -268,8 +268,8 @@ private slots:
         QVERIFY(!window->Form->Chain().Driving());
         announced.clear();
         answer = KinkTexts{"0.5", "1"};
-        const RowState before(window->Form->Chain());
-        std::optional<RowState> whileHeld;
+        const MotionState before(window->Form->Chain());
+        std::optional<MotionState> whileHeld;
         HoldFirstStep([&] {
             if (edit == Edit::DriveAgain)
                 window->Actions.DriveAgain->trigger();
@@ -294,7 +294,7 @@ private slots:
             else
                 ::InsertKink(*reference, {Twist::Kink, 0.5L, 1.0L});
         }
-        QVERIFY(RowState(window->Form->Chain()) == RowState(*reference));
+        QVERIFY(MotionState(window->Form->Chain()) == MotionState(*reference));
         QCOMPARE(window->Form->Chain().Driving(), edit != Edit::InsertKink);
     }
 
@@ -321,11 +321,11 @@ private slots:
         QCOMPARE(driveAgain->toolTip(), PlayCommands::DriveAgainRefusal());
 
         // Given anyway, the row's engine refuses it and nothing changes.
-        const RowState before(window->Form->Chain());
+        const MotionState before(window->Form->Chain());
         window->Play->DriveAgain();
         QCOMPARE(reports.size(), 1);
         QVERIFY2(reports[0].contains(QStringLiteral("max-angle")), qPrintable(reports[0]));
-        QVERIFY(RowState(window->Form->Chain()) == before);
+        QVERIFY(MotionState(window->Form->Chain()) == before);
 
         window->Actions.Reset->trigger();
         QVERIFY(driveAgain->isEnabled());

@@ -1,7 +1,7 @@
 #include "tests/desktop/desktopfixture.h"
 #include "playcommands/playcommands.h"
 #include "desktop/presets.h"
-#include "tests/playcommands/rowstate.h"
+#include "tests/support/rowstate.h"
 #include "setup/setup.h"
 #include "play/speed.h"
 #include "desktop/statusfields.h"
@@ -87,7 +87,7 @@ private slots:
             int Ticks;
             int StepsEach;
         } runs[] = {{1, 10, 300}, {2, 3, 1000}, {3, 1, 3000}, {0, 30, 100}};
-        std::vector<RowState> states;
+        std::vector<MotionState> states;
         std::vector<std::int32_t> fronts;
         for (const auto& run : runs) {
             MakeWindow(Point);
@@ -119,12 +119,12 @@ private slots:
         Field("EditDt")->setText(QStringLiteral("1e-12"));
         window->Actions.StartStop->trigger();
         window->Actions.Speeds[4]->trigger();
-        const RowState before(window->Form->Chain());
+        const MotionState before(window->Form->Chain());
         window->Form->Timer1Timer();
         QVERIFY(!window->Form->Timer1->isActive());
         QCOMPARE(reports.size(), 1);
         QVERIFY2(reports[0].contains(QStringLiteral("too many time steps")), qPrintable(reports[0]));
-        QVERIFY(RowState(window->Form->Chain()) == before);
+        QVERIFY(MotionState(window->Form->Chain()) == before);
     }
 
     // The status bar names the speed chosen, and says so once the rate of

@@ -3,7 +3,7 @@
 #include "analysis/colourmap.h"
 #include "analysis/kinktracker.h"
 #include "text/parameters.h"
-#include "tests/runner/process.h"
+#include "tests/support/process.h"
 #include "tests/runner/replay.h"
 #include "analysis/theory.h"
 

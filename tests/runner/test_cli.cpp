@@ -1,8 +1,8 @@
 // The shape of soliton-run's output and its refusals, seen from outside.
 
-#include "tests/runner/csvtable.h"
+#include "tests/support/csvtable.h"
 #include "text/parameters.h"
-#include "tests/runner/process.h"
+#include "tests/support/process.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // soliton-run's choice of engine and of threads.
 
-#include "tests/runner/csvtable.h"
-#include "tests/runner/process.h"
+#include "tests/support/csvtable.h"
+#include "tests/support/process.h"
 
 #include <gtest/gtest.h>
 

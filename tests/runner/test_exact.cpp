@@ -1,9 +1,9 @@
 // soliton-run's numbers against the window's calls made in this process, bit
 // for bit.
 
-#include "tests/runner/csvtable.h"
+#include "tests/support/csvtable.h"
 #include "text/parameters.h"
-#include "tests/runner/process.h"
+#include "tests/support/process.h"
 #include "tests/runner/replay.h"
 
 #include <gtest/gtest.h>

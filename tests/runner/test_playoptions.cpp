@@ -1,11 +1,11 @@
 // soliton-run's --kink, --antikink and --drive-again-at, seen from outside.
 
-#include "tests/runner/csvtable.h"
+#include "tests/support/csvtable.h"
 #include "model/engine.h"
 #include "play/kinkinsert.h"
 #include "analysis/kinktracker.h"
 #include "text/parameters.h"
-#include "tests/runner/process.h"
+#include "tests/support/process.h"
 
 #include <gtest/gtest.h>
 

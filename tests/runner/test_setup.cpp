@@ -1,7 +1,7 @@
 // soliton-run --setup: a setup file gives the chain, and the command line's
 // options override it wherever they stand, in both directions of the mode.
 
-#include "tests/runner/process.h"
+#include "tests/support/process.h"
 #include "tests/setup/scratchdir.h"
 #include "tests/setup/setupjson.h"
 

@@ -84,7 +84,7 @@ TEST(ReadSetupFile, ReadsThePrecisionOrTakesExtended)
         if (c.Value)
             members.Set("precision", c.Value);
         WriteText(path, members.Json());
-        EXPECT_EQ(ReadSetupFile(path).Arithmetic, c.Expected) << c.Version << " " << (c.Value ? c.Value : "absent");
+        EXPECT_EQ(ReadSetupFile(path).Precision, c.Expected) << c.Version << " " << (c.Value ? c.Value : "absent");
     }
 }
 

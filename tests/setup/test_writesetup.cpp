@@ -41,7 +41,7 @@ TEST(FormatSetup, WritesTheDocumentedFileInFieldOrder)
 {
     ::Setup setup = DefaultSetup();
     setup.UseMaxAngle = true;
-    setup.Arithmetic = Precision::Double;
+    setup.Precision = Precision::Double;
     setup.Speed = 2;
     EXPECT_EQ(FormatSetup(setup), "{\n"
                                   "    \"format\": \"soliton-setup\",\n"
@@ -102,13 +102,13 @@ TEST_P(RoundTrip, GivesBackTheTextAndItsValueBitForBit)
     ::Setup setup = DefaultSetup();
     setup.Texts[c.Field] = c.Text;
     setup.UseMaxAngle = c.Field % 2 == 0;
-    setup.Arithmetic = c.Field % 3 == 0 ? Precision::Double : Precision::Extended;
+    setup.Precision = c.Field % 3 == 0 ? Precision::Double : Precision::Extended;
     setup.Speed = c.Field % AnimationSpeeds.size();
     WriteSetupFile(path, setup);
     const ::Setup read = ReadSetupFile(path);
     EXPECT_EQ(read.Texts, setup.Texts);
     EXPECT_EQ(read.UseMaxAngle, setup.UseMaxAngle);
-    EXPECT_EQ(read.Arithmetic, setup.Arithmetic);
+    EXPECT_EQ(read.Precision, setup.Precision);
     EXPECT_EQ(read.Speed, setup.Speed);
     ExpectSameBits(ReadChainParams(read.Texts, read.UseMaxAngle, '.'),
                    ReadChainParams(setup.Texts, setup.UseMaxAngle, '.'));

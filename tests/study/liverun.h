@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/runner/process.h"
+#include "tests/support/process.h"
 
 #include <string>
 #include <vector>

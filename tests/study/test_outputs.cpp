@@ -1,7 +1,7 @@
 // A study's output: rows in set order whatever order the runs finish in, and
 // outputs read back, refused when damaged, and merged.
 
-#include "runner/csvwriter.h"
+#include "csv/csvwriter.h"
 #include "study/merge.h"
 #include "study/orderedrows.h"
 #include "study/summary.h"

@@ -43,7 +43,7 @@ TEST(PlotRows, DrawOneLinePerCombinationOfTheOtherSweeps)
                                       Row(2, "1", "0.1", "16"), Row(5, "3", "0", "")};
     const PlotData plot = StudyPlotData(grid, "final-energy", rows);
     EXPECT_EQ(plot.Title, "final-energy against angular-velocity");
-    EXPECT_EQ(plot.XTitle, "angular-velocity (rad/s)");
+    EXPECT_EQ(plot.XTitle, "angular-velocity (s^-1)");
     EXPECT_EQ(plot.YTitle, "final-energy (J)");
     ASSERT_EQ(plot.Lines.size(), 2u);
     EXPECT_EQ(plot.Lines[0].Label, "friction = 0");

@@ -1,8 +1,8 @@
 // soliton-run --summary: one row that agrees with the course the same run
 // writes, column by column.
 
-#include "tests/runner/csvtable.h"
-#include "tests/runner/process.h"
+#include "tests/support/csvtable.h"
+#include "tests/support/process.h"
 #include "study/summary.h"
 #include "study/summaryfile.h"
 
@@ -119,6 +119,63 @@ std::vector<std::vector<std::string>> Rows(const std::string& text)
     }
     return rows;
 }
+
+struct PlayCase {
+    const char* Name;
+    std::vector<std::string> Args; // what the row is played with
+};
+
+std::vector<std::string> Joined(std::vector<std::string> args, std::initializer_list<const char*> more)
+{
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+class SummaryOfAPlayedRow : public testing::TestWithParam<PlayCase> {};
+
+// The kinks placed and the drives again take part in the summary and in
+// every set of a sweep as in the course: its last row's time, total energy
+// and charge, bit for bit, with either engine.
+TEST_P(SummaryOfAPlayedRow, EndsAsTheCourseDoes)
+{
+    for (const char* precision : {"extended", "double"}) {
+        const std::vector<std::string> args =
+            Joined(GetParam().Args, {"--pendulums", "60", "--ticks", "10", "--exact", "--precision", precision});
+        const Finished course = RunSoliton(Joined(args, {"--kinks"}));
+        const Finished summed = RunSoliton(Joined(args, {"--summary"}));
+        const Finished swept = RunSoliton(Joined(args, {"--sweep", "friction=0", "--jobs", "1"}));
+        ASSERT_EQ(course.Status, 0) << course.Err;
+        ASSERT_EQ(summed.Status, 0) << summed.Err;
+        ASSERT_EQ(swept.Status, 0) << swept.Err;
+
+        const std::vector<std::vector<std::string>> rows = Rows(course.Out);
+        const std::vector<std::string>& header = rows.front();
+        const auto column = [&](const char* name) {
+            return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+        };
+        const std::vector<std::string>& last = rows.back();
+        std::map<std::string, std::string> summary = SummaryOf(summed);
+        EXPECT_EQ(summary["ended"], "ok") << precision;
+        EXPECT_EQ(summary["end-time"], last[column("time")]) << precision;
+        EXPECT_EQ(summary["final-energy"], last[column("total")]) << precision;
+        EXPECT_EQ(summary["net-charge"], last[column("charge")]) << precision;
+        EXPECT_EQ(summary["kink-speed"], last[column("kink_speed")]) << precision;
+
+        const std::string summaryRow = summed.Out.substr(summed.Out.find('\n') + 1);
+        const std::string setRow = swept.Out.substr(swept.Out.find('\n') + 1);
+        EXPECT_EQ(setRow, "1," + summaryRow) << precision;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Play, SummaryOfAPlayedRow,
+    testing::Values(PlayCase{"Kink", {"--angular-velocity", "0", "--kink", "1:0.5"}},
+                    PlayCase{"Antikink", {"--angular-velocity", "0", "--antikink", "1.5:-0.3"}},
+                    PlayCase{"DriveAgain", {"--angular-velocity", "30", "--drive-again-at", "0.22"}},
+                    PlayCase{"AllThree",
+                             {"--angular-velocity", "30", "--kink", "1:0.5", "--antikink", "2:-0.3",
+                              "--drive-again-at", "0.22"}}),
+    [](const testing::TestParamInfo<PlayCase>& info) { return info.param.Name; });
 
 TEST(SummaryOfAKink, IsTheTrackersReadingAtTheEnd)
 {

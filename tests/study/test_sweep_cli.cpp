@@ -3,7 +3,7 @@
 // merged shares, and the sweeps it refuses.
 
 #include "tests/study/liverun.h"
-#include "tests/runner/process.h"
+#include "tests/support/process.h"
 #include "study/summaryfile.h"
 #include "model/engine.h"
 #include "model/memory.h"

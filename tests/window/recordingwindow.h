@@ -28,6 +28,7 @@ protected:
     // A fresh window under the locale (see FreshWindow), with no reports yet.
     void MakeWindow(const QLocale& locale)
     {
+        form.reset();
         form = FreshWindow(locale);
         reports.clear();
         form->ShowError = [this](const QString& message) {

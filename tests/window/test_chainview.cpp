@@ -72,6 +72,7 @@ class TestChainView : public QObject {
 private slots:
     void init()
     {
+        form.reset();
         form = FreshWindow();
         Form1->Chain().Init(DefaultChainParams());
     }

@@ -31,6 +31,7 @@ class TestWindow : public QObject {
 private slots:
     void init()
     {
+        form.reset();
         form = FreshWindow();
     }
 
@@ -113,6 +114,7 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QString, text);
 
+        form.reset();
         form = FreshWindow(locale);
         QCOMPARE(qobject_cast<QLineEdit*>(Control(control.toLatin1().constData()))->text(), text);
     }
@@ -176,6 +178,7 @@ private slots:
 
         const QString before = QApplication::style()->name();
         QApplication::setStyle(style);
+        form.reset();
         form = FreshWindow();
         auto* group = qobject_cast<QGroupBox*>(Control(box.toLatin1().constData()));
         const QImage image = group->grab().toImage();

@@ -1,4 +1,4 @@
-#include "runner/csvwriter.h"
+#include "csv/csvwriter.h"
 
 #include <cerrno>
 #include <cstring>

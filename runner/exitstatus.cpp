@@ -1,4 +1,4 @@
-#include "study/report.h"
+#include "runner/exitstatus.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "tests/runner/process.h"
+#include "tests/support/process.h"
 
 #include <array>
 #include <cerrno>

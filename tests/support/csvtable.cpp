@@ -1,4 +1,4 @@
-#include "tests/runner/csvtable.h"
+#include "tests/support/csvtable.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "runner/options.h"
+#include "run/sample.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <optional>
 #include <span>
 #include <stdexcept>
 
@@ -12,22 +11,6 @@
 class OutputError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-};
-
-// What one row tells of the chain besides its angles and angular velocities.
-struct Sample {
-    std::int32_t Run = 0;        // 1 for the first run
-    std::int32_t Count = 0;      // ticks or steps since the reset
-    long double Time = 0;        // s
-    bool Driving = false;        // the first pendulum is driven
-    std::int32_t Front = 0;      // index of the front pendulum
-    long double Kinetic = 0;     // J
-    long double Potential = 0;   // J
-    long double Spring = 0;      // J
-    long double Total = 0;       // (Kinetic + Potential) + Spring, J
-    std::optional<double> KinkPosition; // leading kink, m; none without a kink
-    std::optional<double> KinkSpeed;    // leading kink, m/s; none until fitted
-    int Charge = 0;                     // net topological charge of the row
 };
 
 // Writes the rows of a run as CSV, in the C locale: decimal numbers with 21

@@ -2,7 +2,7 @@
 
 #include <string>
 
-// Exit statuses soliton-run shares with its studies.
+// soliton-run's exit statuses, for its course, theory and studies alike.
 constexpr int ExitFault = 1; // a run faulted, or a write failed
 constexpr int ExitUsage = 2; // a bad command line or input file; nothing ran
 

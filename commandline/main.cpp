@@ -1,7 +1,8 @@
 // soliton-run: runs the chain without the window; see HelpText in options.cpp.
 
+#include "csv/csvwriter.h"
 #include "files/wholefile.h"
-#include "runner/csvwriter.h"
+#include "runner/exitstatus.h"
 #include "runner/interruption.h"
 #include "runner/options.h"
 #include "runner/progress.h"
@@ -22,16 +23,7 @@
 
 namespace {
 
-constexpr int ExitFault = 1; // a fault during the run, or a failed write
-constexpr int ExitUsage = 2; // a bad command line, or a chain the model refuses
-
-int Report(int status, const std::string& message)
-{
-    std::fprintf(stderr, "soliton-run: %s\n", message.c_str());
-    return status;
-}
-
-int Run(const RunOptions& options)
+int WriteCourse(const RunOptions& options)
 {
     // The map is written last: a path that cannot take it is refused before
     // the run rather than after it.
@@ -138,7 +130,7 @@ int Main(std::span<const char* const> args)
     }
     if (line.Theory)
         return Theory(line.Run.Params);
-    return Run(line.Run);
+    return WriteCourse(line.Run);
 }
 
 } // namespace

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QLocale>
+
+// A locale that writes decimals with a point, and one that writes them with a comma.
+inline const QLocale Point(QLocale::English, QLocale::UnitedStates);
+inline const QLocale Comma(QLocale::German, QLocale::Germany);
