@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr long double Gravity = 9.81L; // m/s^2, as the model's
-
 // The figures for the message; a chain they cannot be formed for gets none.
 double BandTopTimesDt(const ChainParams& params)
 {

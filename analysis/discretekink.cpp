@@ -9,8 +9,6 @@
 
 namespace {
 
-// The gravitational acceleration the model uses, m/s^2.
-constexpr long double Gravity = 9.81L;
 constexpr long double Pi = std::numbers::pi_v<long double>;
 
 // Newton steps stop once the largest correction is below this (rad), and

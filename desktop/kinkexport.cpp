@@ -1,6 +1,6 @@
 #include "desktop/kinkexport.h"
 
-#include "runner/csvwriter.h"
+#include "csv/csvwriter.h"
 
 #include <cerrno>
 #include <cstdio>

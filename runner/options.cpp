@@ -192,9 +192,12 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
     }
     if (!lengthOption)
         throw OptionError("Give the length of the run with --ticks or --steps, see --help");
-    if (!(run.Params.Dt > 0))
-        throw OptionError("--dt: the time step " + Quoted(setup.Texts[FieldIndex("EditDt")]) +
+    if (!(run.Params.Dt > 0)) {
+        const auto dt = std::find_if(ParameterFields.begin(), ParameterFields.end(),
+                                     [](const ParameterField& field) { return field.Member == &ChainParams::Dt; });
+        throw OptionError("--dt: the time step " + Quoted(setup.Texts[FieldIndex(*dt)]) +
                           " s is not above zero: time would stand still or run backwards");
+    }
     CheckPlayOptions(run.Play, run.Params);
     if (!run.MapFile.empty() && RowsWritten(run) > MaxMapRows)
         throw OptionError("--map: the run writes " + std::to_string(RowsWritten(run)) +

@@ -62,7 +62,7 @@ void CheckSweepValues(const std::vector<std::string>& args, const Grid& grid)
 void CheckSweepMemory(const std::vector<std::string>& args, const Grid& grid, std::int64_t jobs)
 {
     const auto need = [](const RunOptions& options) {
-        return static_cast<std::uint64_t>(std::max(options.Params.Count, 0)) * BytesPerPendulum(options.Arithmetic);
+        return static_cast<std::uint64_t>(std::max(options.Params.Count, 0)) * BytesPerPendulum(options.Precision);
     };
     std::uint64_t largest = need(ParseRunnerArgs(args));
     for (const Sweep& sweep : grid.Sweeps())

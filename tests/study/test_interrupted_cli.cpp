@@ -1,7 +1,7 @@
 // Runs stopped by SIGINT or SIGTERM: what was written stays whole, the exit
 // status and one line on standard error say so.
 
-#include "tests/runner/csvtable.h"
+#include "tests/support/csvtable.h"
 #include "tests/study/liverun.h"
 
 #include <gtest/gtest.h>
