@@ -303,11 +303,13 @@ void DoubleEngine::WriteRow(std::span<const long double> angles, std::span<const
     std::vector<double> phi(angles.size());
     std::vector<double> omega(velocities.size());
     for (std::size_t i = 0; i < phi.size(); ++i) {
-        phi[i] = ToDoubleValue(angles[i], "angle", " rad");
-        omega[i] = ToDoubleValue(velocities[i], "angular velocity", " rad/s");
+        phi[i] = ToDoubleRowValue(angles[i], "angle", " rad");
+        omega[i] = ToDoubleRowValue(velocities[i], "angular velocity", " rad/s");
     }
     std::copy(phi.begin(), phi.end(), row_.Phi.begin());
     std::copy(omega.begin(), omega.end(), row_.Omega.begin());
+    if (!phi.empty() && row_.Driving)
+        clock_ = {phi[0], row_.Time, ToDoubleParams(params_).AngularVelocity};
 }
 
 void DoubleEngine::SetPendulum(std::int32_t i, long double angle, long double angularVelocity)

@@ -93,13 +93,15 @@ public:
     // velocities[i] rad/s, each span of Count() values. Refuses, changing
     // nothing, spans of another length (std::length_error) and a value the
     // engine's arithmetic cannot hold (std::invalid_argument, as SetPendulum
-    // says it for the first such value, angle before velocity).
+    // says it for the first such value, angle before velocity). Under the
+    // exact drive, a row written while the first pendulum is driven starts
+    // the drive's clock afresh from its angle, as SetPendulum does.
     virtual void WriteRow(std::span<const long double> angles, std::span<const long double> velocities) = 0;
 
     // Puts pendulum i at angle rad turning at angularVelocity rad/s: a state
     // to start from or to study. Under the exact drive, putting the first
-    // pendulum while it is driven starts the drive's clock afresh from angle. Throws std::out_of_range for an i outside
-    // the row, and refuses (std::invalid_argument) a value the engine's
+    // pendulum while it is driven starts the drive's clock afresh from angle.
+    // Throws std::out_of_range for an i outside the row, and refuses (std::invalid_argument) a value the engine's
     // arithmetic cannot hold; a refused call changes nothing.
     virtual void SetPendulum(std::int32_t i, long double angle, long double angularVelocity) = 0;
 

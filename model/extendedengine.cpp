@@ -126,6 +126,8 @@ void ExtendedEngine::WriteRow(std::span<const long double> angles, std::span<con
     CheckRowLength(angles.size(), velocities.size(), Count());
     std::copy(angles.begin(), angles.end(), Sol.Phi.begin());
     std::copy(velocities.begin(), velocities.end(), Sol.Omega.begin());
+    if (!angles.empty() && Sol.Driving)
+        clock_ = {angles[0], Sol.Time, params_.AngularVelocity};
 }
 
 void ExtendedEngine::SetPendulum(std::int32_t i, long double angle, long double angularVelocity)

@@ -410,8 +410,8 @@ TEST_F(SchemeTest, FaultsChangeNothing)
             EXPECT_TRUE(RowState(*e) == before);
 
             e->SetPendulum(9, angle, velocity);
-            const std::unique_ptr<Engine> twin = MakeEngine(precision);
             if (precision == Precision::Double) {
+                const std::unique_ptr<Engine> twin = MakeEngine(precision);
                 twin->SetScheme(scheme);
                 twin->Init(DefaultParams());
                 for (int i = 0; i < 20; ++i)
