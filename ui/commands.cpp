@@ -2,6 +2,7 @@
 
 #include "model/chain.h"
 #include "model/engine.h"
+#include "model/scheme.h"
 #include "run/handrun.h"
 #include "ui/decimalseparator.h"
 #include "ui/drawchain.h"
@@ -71,11 +72,13 @@ ChainParams TForm1::ReadParams() const
 
 void TForm1::ResetTo(const ChainParams& params)
 {
-    if (engine->Precision() == precision) {
+    CheckScheme(scheme, params);
+    if (engine->Precision() == precision && engine->CurrentScheme() == scheme) {
         engine->Init(params);
     } else {
         // Built aside, so that a row refused by the new engine changes nothing.
         std::unique_ptr<Engine> chosen = MakeEngine(precision);
+        chosen->SetScheme(scheme);
         chosen->Init(params);
         engine = std::move(chosen);
     }
