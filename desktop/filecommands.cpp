@@ -45,6 +45,7 @@ void MainWindow::OpenSetupFile(const QString& path)
         ShowSetup(*Form, setup);
         ChoosePrecision(setup.Precision);
         Form->SetSpeed(setup.Speed);
+        ChooseScheme(setup.Method);
         Recent->Add(path);
     } catch (const std::exception& error) {
         Report(error);

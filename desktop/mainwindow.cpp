@@ -109,6 +109,21 @@ void MainWindow::ConnectCommands()
     connect(Form, &TForm1::AnimationSwitched, Actions.StepTick, [this](bool running) { Actions.StepTick->setEnabled(!running); });
     connect(Actions.PrecisionExtended, &QAction::triggered, this, [this] { ChoosePrecision(Precision::Extended); });
     connect(Actions.PrecisionDouble, &QAction::triggered, this, [this] { ChoosePrecision(Precision::Double); });
+    const auto chooseIntegrator = [this](Integrator integrator) {
+        Scheme scheme = Form->ChosenScheme();
+        scheme.Method = integrator;
+        ChooseScheme(scheme);
+    };
+    const auto chooseDrive = [this](Drive drive) {
+        Scheme scheme = Form->ChosenScheme();
+        scheme.DriveMode = drive;
+        ChooseScheme(scheme);
+    };
+    connect(Actions.IntegratorClassic, &QAction::triggered, this, [=] { chooseIntegrator(Integrator::Classic); });
+    connect(Actions.IntegratorRkn4, &QAction::triggered, this, [=] { chooseIntegrator(Integrator::Rkn4); });
+    connect(Actions.IntegratorSymplectic, &QAction::triggered, this, [=] { chooseIntegrator(Integrator::Symplectic); });
+    connect(Actions.DriveHeld, &QAction::triggered, this, [=] { chooseDrive(Drive::Held); });
+    connect(Actions.DriveExact, &QAction::triggered, this, [=] { chooseDrive(Drive::Exact); });
     connect(Actions.ThreadsAutomatic, &QAction::triggered, this, [] { SetModelThreads(0); });
     connect(Actions.ThreadsOne, &QAction::triggered, this, [] { SetModelThreads(1); });
     connect(Actions.ThreadsEveryCore, &QAction::triggered, this, [] { SetModelThreads(EveryCore()); });
@@ -179,6 +194,7 @@ void MainWindow::StartingValues()
     ShowSetup(*Form, starting);
     ChoosePrecision(Precision::Extended);
     Form->SetSpeed(DefaultSpeedIndex);
+    ChooseScheme({});
 }
 
 void MainWindow::StepTick()
@@ -195,6 +211,23 @@ void MainWindow::ChoosePrecision(Precision precision)
 {
     (precision == Precision::Double ? Actions.PrecisionDouble : Actions.PrecisionExtended)->setChecked(true);
     Form->SetPrecision(precision);
+}
+
+void MainWindow::ChooseScheme(const Scheme& scheme)
+{
+    switch (scheme.Method) {
+    case Integrator::Classic:
+        Actions.IntegratorClassic->setChecked(true);
+        break;
+    case Integrator::Rkn4:
+        Actions.IntegratorRkn4->setChecked(true);
+        break;
+    case Integrator::Symplectic:
+        Actions.IntegratorSymplectic->setChecked(true);
+        break;
+    }
+    (scheme.DriveMode == Drive::Exact ? Actions.DriveExact : Actions.DriveHeld)->setChecked(true);
+    Form->SetScheme(scheme);
 }
 
 void MainWindow::Report(const std::exception& error)

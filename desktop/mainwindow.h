@@ -2,6 +2,7 @@
 
 #include "desktop/filechooser.h"
 #include "model/engine.h"
+#include "model/scheme.h"
 #include "desktop/menus.h"
 
 #include <QMainWindow>
@@ -97,7 +98,8 @@ public slots:
     void ShowPresentation(bool show);
 
     // Simulation > Starting values: every field's starting text, the check
-    // box cleared, the extended precision and the default speed, as if
+    // box cleared, the extended precision, the default speed and the
+    // reference scheme (classic, held), as if
     // chosen by hand: the row changes at the next Reset.
     void StartingValues();
 
@@ -109,6 +111,10 @@ public slots:
     // Simulation > Precision: checks the entry of precision and chooses it
     // for the next Reset.
     void ChoosePrecision(Precision precision);
+
+    // Simulation > Integrator and Simulation > Drive: checks the entries of
+    // scheme and chooses it for the next Reset.
+    void ChooseScheme(const Scheme& scheme);
 
 protected:
     // Quit: a recording under way is finished first.

@@ -125,7 +125,8 @@ MenuActions BuildMenus(QMainWindow& window)
     actions.Speeds[DefaultSpeedIndex]->setChecked(true);
     actions.StartingValues = AddAction(actions.SimulationMenu, "StartingValues", QObject::tr("Starting &values"));
     actions.StartingValues->setStatusTip(
-        QObject::tr("Put back the starting texts, the extended precision and the speed 0.3 ×; the row changes at the next Reset"));
+        QObject::tr("Put back the starting texts, the extended precision, the speed 0.3 ×, the classic integrator and "
+                    "the held drive; the row changes at the next Reset"));
     actions.PresetsMenu = AddSubmenu(actions.SimulationMenu, "PresetsMenu", QObject::tr("&Presets"));
     actions.PrecisionMenu = AddSubmenu(actions.SimulationMenu, "PrecisionMenu", QObject::tr("Pre&cision"));
     auto* precisions = new QActionGroup(actions.PrecisionMenu);
@@ -141,6 +142,40 @@ MenuActions BuildMenus(QMainWindow& window)
         precisions->addAction(action);
     }
     actions.PrecisionExtended->setChecked(true);
+    actions.IntegratorMenu = AddSubmenu(actions.SimulationMenu, "IntegratorMenu", QObject::tr("&Integrator"));
+    actions.IntegratorClassic =
+        AddAction(actions.IntegratorMenu, "IntegratorClassic", QObject::tr("&Classic (reference)"));
+    actions.IntegratorClassic->setStatusTip(
+        QObject::tr("Step with the reference scheme, third order, whose results are pinned: takes effect at the next Reset"));
+    actions.IntegratorRkn4 = AddAction(actions.IntegratorMenu, "IntegratorRkn4", QObject::tr("&RKN4 (fourth order)"));
+    actions.IntegratorRkn4->setStatusTip(
+        QObject::tr("Step with the textbook fourth-order Runge-Kutta-Nystrom scheme: takes effect at the next Reset"));
+    actions.IntegratorSymplectic = AddAction(actions.IntegratorMenu, "IntegratorSymplectic",
+                                             QObject::tr("&Symplectic (fourth order, no friction)"));
+    actions.IntegratorSymplectic->setStatusTip(
+        QObject::tr("Step with a fourth-order symplectic scheme that keeps the energy of a frictionless row over long "
+                    "runs; needs the exact drive: takes effect at the next Reset"));
+    auto* integrators = new QActionGroup(actions.IntegratorMenu);
+    for (QAction* action : {actions.IntegratorClassic, actions.IntegratorRkn4, actions.IntegratorSymplectic}) {
+        action->setCheckable(true);
+        integrators->addAction(action);
+    }
+    actions.IntegratorClassic->setChecked(true);
+    actions.DriveMenu = AddSubmenu(actions.SimulationMenu, "DriveMenu", QObject::tr("Dri&ve"));
+    actions.DriveHeld = AddAction(actions.DriveMenu, "DriveHeld", QObject::tr("&Held (reference)"));
+    actions.DriveHeld->setStatusTip(
+        QObject::tr("The first pendulum keeps its angular velocity while its angle takes the step's force term, as "
+                    "the reference does: takes effect at the next Reset"));
+    actions.DriveExact = AddAction(actions.DriveMenu, "DriveExact", QObject::tr("&Exact"));
+    actions.DriveExact->setStatusTip(
+        QObject::tr("The first pendulum turns at exactly the angular velocity typed while it is driven: takes effect "
+                    "at the next Reset"));
+    auto* drives = new QActionGroup(actions.DriveMenu);
+    for (QAction* action : {actions.DriveHeld, actions.DriveExact}) {
+        action->setCheckable(true);
+        drives->addAction(action);
+    }
+    actions.DriveHeld->setChecked(true);
     actions.ThreadsMenu = AddSubmenu(actions.SimulationMenu, "ThreadsMenu", QObject::tr("&Threads"));
     auto* threads = new QActionGroup(actions.ThreadsMenu);
     actions.ThreadsAutomatic = AddAction(actions.ThreadsMenu, "ThreadsAutomatic", QObject::tr("&Automatic"));

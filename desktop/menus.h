@@ -35,6 +35,14 @@ struct MenuActions {
     // first; the choice applies to the rows the next Resets build.
     QAction* PrecisionExtended;
     QAction* PrecisionDouble;
+    // Simulation > Integrator and Simulation > Drive: checkable and
+    // exclusive, Classic and Held checked at first; the choices apply to the
+    // rows the next Resets build.
+    QAction* IntegratorClassic;
+    QAction* IntegratorRkn4;
+    QAction* IntegratorSymplectic;
+    QAction* DriveHeld;
+    QAction* DriveExact;
     // Simulation > Threads: checkable and exclusive, Automatic checked at
     // first; the choice is the machine's, not the experiment's, so it takes
     // effect at once and no setup records it.
@@ -60,6 +68,8 @@ struct MenuActions {
     QMenu* SimulationMenu;
     QMenu* PresetsMenu; // Simulation > Presets, filled with the named setups
     QMenu* PrecisionMenu;
+    QMenu* IntegratorMenu;
+    QMenu* DriveMenu;
     QMenu* ThreadsMenu;
     QMenu* SpeedMenu;
     QMenu* HelpMenu;

@@ -4,6 +4,7 @@
 #include "desktop/menus.h"
 #include "desktop/recentsetups.h"
 #include "desktop/windowsetup.h"
+#include "model/scheme.h"
 #include "setup/setup.h"
 #include "ui/unit1.h"
 
@@ -15,14 +16,36 @@
 #include <QStandardPaths>
 #include <QWidget>
 
+#include <stdexcept>
+
 namespace {
 
 const QString PrecisionKey = QStringLiteral("Session/Precision");
 const QString SpeedKey = QStringLiteral("Session/Speed");
+const QString IntegratorKey = QStringLiteral("Session/Integrator");
+const QString DriveKey = QStringLiteral("Session/Drive");
 const QString ReadoutsKey = QStringLiteral("Recording/Readouts");
 const QString FollowKey = QStringLiteral("Presentation/FollowKink");
 const QString ScreenKey = QStringLiteral("Presentation/Screen");
 const QString AnalysisKey = QStringLiteral("Analysis/Geometry");
+
+// The scheme kept in settings, the reference where a name is absent or
+// unknown (a settings file edited by hand, or written by a newer program).
+Scheme SchemeKept(const QSettings& settings)
+{
+    Scheme scheme;
+    try {
+        scheme.Method = ParseIntegrator(
+            settings.value(IntegratorKey, QString::fromLatin1(IntegratorName(scheme.Method))).toString().toStdString());
+    } catch (const std::invalid_argument&) {
+    }
+    try {
+        scheme.DriveMode =
+            ParseDrive(settings.value(DriveKey, QString::fromLatin1(DriveName(scheme.DriveMode))).toString().toStdString());
+    } catch (const std::invalid_argument&) {
+    }
+    return scheme;
+}
 
 } // namespace
 
@@ -52,6 +75,7 @@ void RestoreSession(MainWindow& window)
     const qulonglong speed = settings.value(SpeedKey).toULongLong(&read);
     if (read && speed < AnimationSpeeds.size())
         window.Form->SetSpeed(static_cast<std::size_t>(speed));
+    window.ChooseScheme(SchemeKept(settings));
     window.Actions.RecordReadouts->setChecked(settings.value(ReadoutsKey, false).toBool());
     window.Actions.FollowKink->setChecked(settings.value(FollowKey, false).toBool());
     window.PresentationScreen = settings.value(ScreenKey).toString();
@@ -65,6 +89,8 @@ void SaveSession(MainWindow& window, std::ostream& error)
     settings.setValue(PrecisionKey, window.Form->ChosenPrecision() == Precision::Double ? QStringLiteral("double")
                                                                                       : QStringLiteral("extended"));
     settings.setValue(SpeedKey, static_cast<qulonglong>(window.Form->Speed()));
+    settings.setValue(IntegratorKey, QString::fromLatin1(IntegratorName(window.Form->ChosenScheme().Method)));
+    settings.setValue(DriveKey, QString::fromLatin1(DriveName(window.Form->ChosenScheme().DriveMode)));
     settings.setValue(ReadoutsKey, window.Actions.RecordReadouts->isChecked());
     settings.setValue(FollowKey, window.Actions.FollowKink->isChecked());
     settings.setValue(ScreenKey, window.PresentationScreen);

@@ -8,7 +8,7 @@ class MainWindow;
 class QWidget;
 
 // What the window remembers from one session to the next, in Qt's settings:
-// the precision, the speed, the recording's and the presentation's choices,
+// the precision, the speed, the integrator and the drive, the recording's and the presentation's choices,
 // the analysis window's place and size, and the last session's setup, kept as
 // a setup file that Open recent offers as "Last session". The window still
 // starts with its starting texts and at its fixed place and size.

@@ -1,11 +1,13 @@
 #include "desktop/statusfields.h"
 
+#include "model/scheme.h"
 #include "model/threads.h"
 #include "ui/unit1.h"
 
 #include <QLabel>
 #include <QLocale>
 #include <QStatusBar>
+#include <QStringList>
 #include <QTimer>
 
 StatusFields::StatusFields(QStatusBar& bar, TForm1& form) : QObject(&bar), bar(bar), form(form)
@@ -14,14 +16,17 @@ StatusFields::StatusFields(QStatusBar& bar, TForm1& form) : QObject(&bar), bar(b
     Speed = AddField("SpeedField", QString());
     Rate = AddField("RateField", QString());
     PrecisionLabel = AddField("PrecisionField", QString());
+    SchemeLabel = AddField("SchemeField", QString());
     Threads = AddField("ThreadsField", QString());
     ShowState();
     ShowPrecision();
+    ShowScheme();
     ShowSpeed();
     connect(&form, &TForm1::ChainReset, this, [this] {
         moved = false;
         ShowState();
         ShowPrecision();
+        ShowScheme();
         ThreadsUsedSinceAsked();
         Threads->clear();
     });
@@ -58,6 +63,27 @@ void StatusFields::ShowState()
 void StatusFields::ShowPrecision()
 {
     PrecisionLabel->setText(form.Chain().Precision() == Precision::Double ? tr("Double") : tr("Extended"));
+}
+
+void StatusFields::ShowScheme()
+{
+    const Scheme& scheme = form.Chain().CurrentScheme();
+    QStringList names;
+    switch (scheme.Method) {
+    case Integrator::Classic:
+        break;
+    case Integrator::Rkn4:
+        names << tr("RKN4");
+        break;
+    case Integrator::Symplectic:
+        names << tr("Symplectic");
+        break;
+    }
+    if (scheme.DriveMode == Drive::Exact)
+        names << tr("exact drive");
+    const QString text = names.join(QStringLiteral(", "));
+    SchemeLabel->setText(text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1));
+    SchemeLabel->setVisible(!text.isEmpty());
 }
 
 void StatusFields::ShowThreads()

@@ -8,7 +8,7 @@ class TForm1;
 
 // The fields of the main window's status bar, each a permanent label with an
 // objectName: the state of the simulation, the speed chosen, the rate, the
-// engine and the threads; AddField
+// engine, the scheme and the threads; AddField
 // gives later fields their place after them.
 class StatusFields : public QObject {
     Q_OBJECT
@@ -44,6 +44,12 @@ public:
     // chosen in the menu shows here once a Reset has built the row in it.
     QLabel* PrecisionLabel;
 
+    // The integrator and drive the row shown steps with when they are not
+    // the reference, e.g. "RKN4, exact drive"; empty for classic and held. A
+    // scheme chosen in the menu shows here once a Reset has built the row
+    // with it.
+    QLabel* SchemeLabel;
+
     // The threads the row ran on in its last tick or Step, e.g. "2 threads",
     // when more than one; empty when one, and after a Reset.
     QLabel* Threads;
@@ -51,6 +57,7 @@ public:
 private:
     void ShowState();
     void ShowPrecision();
+    void ShowScheme();
     void ShowRate(double simulatedSecondsPerSecond);
     void ShowSpeed();
     void ShowThreads();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/engine.h"
+#include "model/scheme.h"
 #include "play/speed.h"
 
 #include <array>
@@ -23,6 +24,8 @@ struct Setup {
     // Simulation > Speed: the index in AnimationSpeeds of the animation's
     // speed. soliton-run, which counts its ticks of 300 steps, ignores it.
     std::size_t Speed = DefaultSpeedIndex;
+    // Simulation > Integrator and Simulation > Drive: how the row is stepped.
+    Scheme Method;
 };
 
 // A setup that cannot be read or written. The message says what was wrong and,
@@ -34,15 +37,17 @@ public:
 
 // The version of the file format this program writes. Files of this version
 // and older ones are read; newer ones are refused.
-// Version 2 added the precision, version 3 the speed of the animation.
-constexpr int SetupFormatVersion = 3;
+// Version 2 added the precision, version 3 the speed of the animation,
+// version 4 the integrator and the drive.
+constexpr int SetupFormatVersion = 4;
 
 // The largest setup file read, in bytes; anything larger is refused unread.
 constexpr std::size_t MaxSetupFileSize = 64 * 1024;
 
 // Reads a setup from the text of a setup file. Throws SetupError saying what is
 // wrong (not a setup, a newer version, an unknown or missing key, a value of
-// the wrong type, a text that does not convert, a speed not offered); nothing
+// the wrong type, a text that does not convert, a speed, integrator or drive
+// not offered); nothing
 // is returned then.
 Setup ParseSetup(std::string_view text);
 

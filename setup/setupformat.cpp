@@ -15,6 +15,7 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <array>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -122,7 +123,8 @@ void CheckKeysKnown(const QJsonObject& object)
     for (auto member = object.begin(); member != object.end(); ++member) {
         const QString key = member.key();
         bool known = key == ToQString(FormatKey) || key == ToQString(VersionKey) || key == ToQString(MaxAngleModeKey) ||
-                     key == ToQString(PrecisionKey) || key == ToQString(SpeedKey);
+                     key == ToQString(PrecisionKey) || key == ToQString(SpeedKey) ||
+                     key == ToQString(IntegratorKey) || key == ToQString(DriveKey);
         for (std::size_t field = 0; field < ParameterFields.size() && !known; ++field)
             known = key == ToQString(FieldKey(field));
         if (!known)
@@ -194,6 +196,38 @@ std::size_t SpeedOf(const QJsonObject& object)
     throw SetupError(refusal + JsonString(text));
 }
 
+// The value of the member key, one of the names choices, parsed by parse; the
+// first choice if absent.
+template <typename Choice, std::size_t Count>
+Choice ChoiceOf(const QJsonObject& object, std::string_view key, const std::array<Choice, Count>& choices,
+                const char* (*name)(Choice), Choice (*parse)(std::string_view))
+{
+    const QJsonValue value = object.value(ToQString(key));
+    if (value.isUndefined())
+        return choices.front();
+    std::string refusal = Quote(key) + " must be ";
+    for (std::size_t i = 0; i < Count; ++i)
+        refusal += (i == 0 ? "" : i + 1 == Count ? " or " : ", ") + Quote(name(choices[i]));
+    refusal += ", not ";
+    if (!value.isString())
+        throw SetupError(refusal + Kind(value));
+    try {
+        return parse(value.toString().toStdString());
+    } catch (const std::invalid_argument&) {
+        throw SetupError(refusal + JsonString(value.toString().toStdString()));
+    }
+}
+
+Scheme SchemeOf(const QJsonObject& object)
+{
+    Scheme scheme;
+    scheme.Method = ChoiceOf(object, IntegratorKey,
+                             std::array{Integrator::Classic, Integrator::Rkn4, Integrator::Symplectic},
+                             IntegratorName, ParseIntegrator);
+    scheme.DriveMode = ChoiceOf(object, DriveKey, std::array{Drive::Held, Drive::Exact}, DriveName, ParseDrive);
+    return scheme;
+}
+
 } // namespace
 
 Setup ParseSetup(std::string_view text)
@@ -207,6 +241,7 @@ Setup ParseSetup(std::string_view text)
     setup.UseMaxAngle = MaxAngleMode(object);
     setup.Precision = PrecisionOf(object);
     setup.Speed = SpeedOf(object);
+    setup.Method = SchemeOf(object);
     return setup;
 }
 
@@ -221,7 +256,9 @@ std::string FormatSetup(const Setup& setup)
     }
     text += "    " + Quote(MaxAngleModeKey) + ": " + (setup.UseMaxAngle ? "true" : "false") + ",\n";
     text += "    " + Quote(PrecisionKey) + ": " + Quote(PrecisionName(setup.Precision)) + ",\n";
-    text += "    " + Quote(SpeedKey) + ": " + Quote(SpeedText(setup.Speed)) + "\n";
+    text += "    " + Quote(SpeedKey) + ": " + Quote(SpeedText(setup.Speed)) + ",\n";
+    text += "    " + Quote(IntegratorKey) + ": " + Quote(IntegratorName(setup.Method.Method)) + ",\n";
+    text += "    " + Quote(DriveKey) + ": " + Quote(DriveName(setup.Method.DriveMode)) + "\n";
     text += "}\n";
     return text;
 }

@@ -27,6 +27,12 @@ constexpr std::string_view PrecisionKey = "precision";
 // is matched exactly whatever a reader makes of a decimal.
 constexpr std::string_view SpeedKey = "speed";
 
+// The members naming how the row is stepped: the integrator, "classic",
+// "rkn4" or "symplectic" (IntegratorName), and the drive, "held" or "exact"
+// (DriveName); classic and held if absent, as in every file of versions 1 to 3.
+constexpr std::string_view IntegratorKey = "integrator";
+constexpr std::string_view DriveKey = "drive";
+
 // The text a setup file gives the speed AnimationSpeeds[index]: its name
 // without the sign of multiplication, written with a point in every locale.
 std::string_view SpeedText(std::size_t index);

@@ -2,6 +2,7 @@
 
 #include "model/chain.h"
 #include "model/engine.h"
+#include "model/scheme.h"
 #include "run/handrun.h"
 #include "ui/decimalseparator.h"
 #include "ui/drawchain.h"
@@ -59,6 +60,34 @@ void DrawOrStop(TForm1& form)
     }
 }
 
+// Builds engine's row anew from params, stepped with scheme, which CheckScheme
+// takes for params. The extended engine works on the process's one chain, so
+// the row is rebuilt in place rather than aside; a refused Init leaves the row
+// shown with its scheme and its course.
+void RebuildWith(Engine& engine, const Scheme& scheme, const ChainParams& params)
+{
+    const Scheme previous = engine.CurrentScheme();
+    bool changed = false;
+    try {
+        CheckScheme(previous, params);
+    } catch (const std::invalid_argument&) {
+        // Only the symplectic integrator refuses a row, so previous is
+        // symplectic with the exact drive and scheme is not symplectic: the
+        // new integrator with the old drive takes both rows, and keeping the
+        // drive keeps the old row's drive clock.
+        engine.SetScheme({scheme.Method, previous.DriveMode});
+        changed = true;
+    }
+    try {
+        engine.Init(params);
+    } catch (...) {
+        if (changed)
+            engine.SetScheme(previous);
+        throw;
+    }
+    engine.SetScheme(scheme);
+}
+
 } // namespace
 
 ChainParams TForm1::ReadParams() const
@@ -71,11 +100,13 @@ ChainParams TForm1::ReadParams() const
 
 void TForm1::ResetTo(const ChainParams& params)
 {
+    CheckScheme(scheme, params);
     if (engine->Precision() == precision) {
-        engine->Init(params);
+        RebuildWith(*engine, scheme, params);
     } else {
         // Built aside, so that a row refused by the new engine changes nothing.
         std::unique_ptr<Engine> chosen = MakeEngine(precision);
+        chosen->SetScheme(scheme);
         chosen->Init(params);
         engine = std::move(chosen);
     }

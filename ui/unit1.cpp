@@ -242,6 +242,16 @@ Precision TForm1::ChosenPrecision() const
     return precision;
 }
 
+void TForm1::SetScheme(const Scheme& chosen)
+{
+    scheme = chosen;
+}
+
+const Scheme& TForm1::ChosenScheme() const
+{
+    return scheme;
+}
+
 void TForm1::FormCreate()
 {
     Button1->setFocus();

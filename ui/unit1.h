@@ -2,6 +2,7 @@
 
 #include "model/chain.h"
 #include "model/engine.h"
+#include "model/scheme.h"
 #include "play/hand.h"
 #include "play/speed.h"
 
@@ -120,6 +121,15 @@ public:
 
     // The precision the next Reset builds the row in.
     Precision ChosenPrecision() const;
+
+    // Chooses the integrator and drive of the rows built from now on, as
+    // SetPrecision does: the next Reset steps the row with them, after
+    // refusing, as the model does (CheckScheme), a scheme that cannot step
+    // the row typed; a refused Reset changes nothing.
+    void SetScheme(const Scheme& chosen);
+
+    // The scheme the next Reset builds the row with.
+    const Scheme& ChosenScheme() const;
 
     // The speed of the animation: the index in AnimationSpeeds of the speed
     // the ticks run at, DefaultSpeedIndex (0.3 x) at first.
@@ -254,6 +264,7 @@ private:
 
     std::unique_ptr<Engine> engine = MakeEngine(Precision::Extended);
     Precision precision = Precision::Extended;
+    Scheme scheme;
     bool stepping = false;
     QEventLoop* waiting = nullptr;
     std::optional<ChainParams> pendingReset;

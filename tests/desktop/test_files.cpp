@@ -3,6 +3,7 @@
 #include "ui/imageview.h"
 #include "text/parameters.h"
 #include "desktop/recentsetups.h"
+#include "model/scheme.h"
 #include "setup/setup.h"
 #include "tests/window/windowsnapshot.h"
 
@@ -160,7 +161,7 @@ private slots:
 
         const QByteArray good = StartingSetupText();
         QByteArray newer = good;
-        newer.replace("\"version\": 3", "\"version\": 4");
+        newer.replace("\"version\": 4", "\"version\": 5");
         QByteArray unknown = good;
         unknown.replace("{\n", "{\n    \"colour\": \"red\",\n");
         QByteArray unconvertible = good;
@@ -169,6 +170,10 @@ private slots:
         otherEngine.replace("\"precision\": \"extended\"", "\"precision\": \"quad\"");
         QByteArray otherSpeed = good;
         otherSpeed.replace("\"speed\": \"0.3\"", "\"speed\": \"2\"");
+        QByteArray otherIntegrator = good;
+        otherIntegrator.replace("\"integrator\": \"classic\"", "\"integrator\": \"euler\"");
+        QByteArray otherDrive = good;
+        otherDrive.replace("\"drive\": \"held\"", "\"drive\": \"free\"");
         QByteArray large = good;
         large.append(QByteArray(70 * 1024, ' '));
 
@@ -179,6 +184,8 @@ private slots:
         QTest::newRow("unknown key") << "unknown.json" << unknown << "colour";
         QTest::newRow("unknown precision") << "quad.json" << otherEngine << "\"precision\"";
         QTest::newRow("unknown speed") << "speed.json" << otherSpeed << "\"speed\"";
+        QTest::newRow("unknown integrator") << "euler.json" << otherIntegrator << "\"euler\"";
+        QTest::newRow("unknown drive") << "free.json" << otherDrive << "\"free\"";
         QTest::newRow("value that does not convert") << "unconvertible.json" << unconvertible << "0,0001";
         QTest::newRow("over 64 KiB") << "large.json" << large << "65536";
     }
@@ -201,6 +208,7 @@ private slots:
         window->Actions.Reset->trigger();
         window->Actions.PrecisionDouble->trigger();
         window->Form->SetSpeed(4);
+        window->Actions.IntegratorRkn4->trigger();
         const Snapshot before = Snapshot::Of(*window->Form);
         const QStringList fields = FieldsOf(*window->Form);
         const QStringList recent = window->Recent->Paths();
@@ -216,6 +224,8 @@ private slots:
         QVERIFY(window->Actions.PrecisionDouble->isChecked());
         QCOMPARE(window->Form->ChosenPrecision(), Precision::Double);
         QCOMPARE(window->Form->Speed(), 4u);
+        QCOMPARE(window->Form->ChosenScheme(), (Scheme{Integrator::Rkn4, Drive::Held}));
+        QVERIFY(window->Actions.IntegratorRkn4->isChecked());
     }
 
     // The precision chosen is saved with the setup, and opening a setup
@@ -230,7 +240,8 @@ private slots:
         QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
         QVERIFY(ReadText(chosenFile).contains("\"precision\": \"double\""));
         QByteArray versionOne = StartingSetupText();
-        versionOne.replace("\"version\": 3", "\"version\": 1");
+        versionOne.replace("\"version\": 4", "\"version\": 1");
+        versionOne.replace(",\n    \"integrator\": \"classic\",\n    \"drive\": \"held\"", "");
         versionOne.replace(",\n    \"speed\": \"0.3\"", "");
         versionOne.replace(",\n    \"precision\": \"extended\"", "");
         QVERIFY(!versionOne.contains("precision"));
@@ -250,6 +261,43 @@ private slots:
         QVERIFY(window->Actions.PrecisionExtended->isChecked());
         window->Actions.Reset->trigger();
         QCOMPARE(window->Form->Chain().Precision(), Precision::Extended);
+        QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
+    }
+
+    // The integrator and drive chosen are saved with the setup, and opening a
+    // setup checks them in the menus for the next Reset; a file of version 3,
+    // which has neither, chooses classic and held.
+    void schemeTravelsWithTheSetup()
+    {
+        MakeWindow(Point);
+        window->Actions.IntegratorSymplectic->trigger();
+        window->Actions.DriveExact->trigger();
+        chosenFile = PathOf("symplectic.json");
+        window->Actions.SaveSetup->trigger();
+        QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
+        const QByteArray saved = ReadText(chosenFile);
+        QVERIFY(saved.contains("\"integrator\": \"symplectic\""));
+        QVERIFY(saved.contains("\"drive\": \"exact\""));
+        QByteArray versionThree = StartingSetupText();
+        versionThree.replace("\"version\": 4", "\"version\": 3");
+        versionThree.replace(",\n    \"integrator\": \"classic\",\n    \"drive\": \"held\"", "");
+        QVERIFY(!versionThree.contains("integrator") && !versionThree.contains("drive"));
+        WriteText(PathOf("version3.json"), versionThree);
+
+        MakeWindow(Point);
+        window->Actions.Reset->trigger();
+        window->OpenSetupFile(PathOf("symplectic.json"));
+        QVERIFY(window->Actions.IntegratorSymplectic->isChecked());
+        QVERIFY(window->Actions.DriveExact->isChecked());
+        QCOMPARE(window->Form->Chain().CurrentScheme(), Scheme{});
+        window->Actions.Reset->trigger();
+        QCOMPARE(window->Form->Chain().CurrentScheme(), (Scheme{Integrator::Symplectic, Drive::Exact}));
+
+        window->OpenSetupFile(PathOf("version3.json"));
+        QVERIFY(window->Actions.IntegratorClassic->isChecked());
+        QVERIFY(window->Actions.DriveHeld->isChecked());
+        window->Actions.Reset->trigger();
+        QCOMPARE(window->Form->Chain().CurrentScheme(), Scheme{});
         QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
     }
 

@@ -1,6 +1,7 @@
 #include "tests/desktop/desktopfixture.h"
 #include "desktop/menus.h"
 #include "desktop/recentsetups.h"
+#include "model/scheme.h"
 #include "text/parameters.h"
 
 #include <QAction>
@@ -45,6 +46,8 @@ private slots:
         QVERIFY(!window->Recent->Paths().contains(LastSessionPath()));
         window->Actions.PrecisionDouble->trigger();
         window->Actions.Speeds[3]->trigger();
+        window->Actions.IntegratorRkn4->trigger();
+        window->Actions.DriveExact->trigger();
         window->Actions.RecordReadouts->setChecked(true);
         window->Actions.FollowKink->setChecked(true);
         Field("EditPocet")->setText(QStringLiteral("31"));
@@ -63,10 +66,16 @@ private slots:
         QVERIFY(window->Actions.PrecisionDouble->isChecked());
         QCOMPARE(window->Form->Speed(), std::size_t{3});
         QVERIFY(window->Actions.Speeds[3]->isChecked());
+        QCOMPARE(window->Form->ChosenScheme(), (Scheme{Integrator::Rkn4, Drive::Exact}));
+        QVERIFY(window->Actions.IntegratorRkn4->isChecked());
+        QVERIFY(window->Actions.DriveExact->isChecked());
         QVERIFY(window->Actions.RecordReadouts->isChecked());
         QVERIFY(window->Actions.FollowKink->isChecked());
         ExpectStartingTexts();
 
+        // The last session's setup holds its scheme too.
+        window->Actions.StartingValues->trigger();
+        QCOMPARE(window->Form->ChosenScheme(), Scheme{});
         QAction* last = window->Actions.RecentMenu->actions().value(0);
         QVERIFY(last);
         QCOMPARE(last->text(), QStringLiteral("&Last session"));
@@ -74,6 +83,9 @@ private slots:
         QVERIFY2(reports.isEmpty(), qPrintable(reports.join(u'\n')));
         QCOMPARE(Field("EditPocet")->text(), QStringLiteral("31"));
         QVERIFY(window->Form->CheckBox1->isChecked());
+        QCOMPARE(window->Form->ChosenScheme(), (Scheme{Integrator::Rkn4, Drive::Exact}));
+        QVERIFY(window->Actions.IntegratorRkn4->isChecked());
+        QVERIFY(window->Actions.DriveExact->isChecked());
 
         window->Actions.ShowAnalysis->trigger();
         analysis = window->Form->findChild<QWidget*>(QStringLiteral("AnalysisWindow"));
@@ -87,6 +99,8 @@ private slots:
         MakeWindow(Comma);
         window->Actions.PrecisionDouble->trigger();
         window->Actions.Speeds[4]->trigger();
+        window->Actions.IntegratorSymplectic->trigger();
+        window->Actions.DriveExact->trigger();
         Field("EditDlzka")->setText(QStringLiteral("0,5"));
         window->Form->CheckBox1->setChecked(true);
         window->Actions.StartingValues->trigger();
@@ -95,6 +109,9 @@ private slots:
         QVERIFY(window->Actions.PrecisionExtended->isChecked());
         QCOMPARE(window->Form->Speed(), DefaultSpeedIndex);
         QVERIFY(window->Actions.Speeds[DefaultSpeedIndex]->isChecked());
+        QCOMPARE(window->Form->ChosenScheme(), Scheme{});
+        QVERIFY(window->Actions.IntegratorClassic->isChecked());
+        QVERIFY(window->Actions.DriveHeld->isChecked());
     }
 
     // A settings file that cannot be read is named on one line and ignored:
@@ -131,10 +148,15 @@ private slots:
         QSettings settings;
         settings.setValue(QStringLiteral("Session/Speed"), 99);
         settings.setValue(QStringLiteral("Session/Precision"), QStringLiteral("quad"));
+        settings.setValue(QStringLiteral("Session/Integrator"), QStringLiteral("euler"));
+        settings.setValue(QStringLiteral("Session/Drive"), 3);
         settings.sync();
         MakeWindow(Point);
         QCOMPARE(window->Form->Speed(), DefaultSpeedIndex);
         QCOMPARE(window->Form->ChosenPrecision(), Precision::Extended);
+        QCOMPARE(window->Form->ChosenScheme(), Scheme{});
+        QVERIFY(window->Actions.IntegratorClassic->isChecked());
+        QVERIFY(window->Actions.DriveHeld->isChecked());
     }
 };
 

@@ -112,6 +112,40 @@ TEST(ReadSetupFile, ReadsTheSpeedOrTakesTheDefault)
     }
 }
 
+// The integrator and drive a file names; files of versions 1 to 3, which have
+// no such keys, and a newer file without them take classic and held.
+TEST(ReadSetupFile, ReadsTheSchemeOrTakesTheReference)
+{
+    const struct {
+        const char* Version;
+        const char* IntegratorValue; // raw JSON, or null for no key
+        const char* DriveValue;
+        Scheme Expected;
+    } cases[] = {
+        {"1", nullptr, nullptr, {}},
+        {"2", nullptr, nullptr, {}},
+        {"3", nullptr, nullptr, {}},
+        {"4", nullptr, nullptr, {}},
+        {"4", "\"classic\"", "\"held\"", {}},
+        {"4", "\"rkn4\"", nullptr, {Integrator::Rkn4, Drive::Held}},
+        {"4", nullptr, "\"exact\"", {Integrator::Classic, Drive::Exact}},
+        {"4", "\"symplectic\"", "\"exact\"", {Integrator::Symplectic, Drive::Exact}},
+    };
+    const ScratchDir dir;
+    const std::string path = dir.Path("scheme.json");
+    for (const auto& c : cases) {
+        SetupMembers members = SetupMembers::Valid().Set("version", c.Version);
+        if (c.IntegratorValue)
+            members.Set("integrator", c.IntegratorValue);
+        if (c.DriveValue)
+            members.Set("drive", c.DriveValue);
+        WriteText(path, members.Json());
+        EXPECT_EQ(ReadSetupFile(path).Method, c.Expected)
+            << c.Version << " " << (c.IntegratorValue ? c.IntegratorValue : "absent") << " "
+            << (c.DriveValue ? c.DriveValue : "absent");
+    }
+}
+
 TEST(ReadSetupFile, AcceptsAFileOfExactlyTheLargestSize)
 {
     const ScratchDir dir;
@@ -186,8 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Version, Refused,
     testing::Values(
-        BadFile{"Newer", Members(SetupMembers::Valid().Set("version", "4").Set("speed", "\"1\"")),
-                {"version 4", "newer", "up to 3"}},
+        BadFile{"Newer", Members(SetupMembers::Valid().Set("version", "5").Set("speed", "\"1\"")),
+                {"version 5", "newer", "up to 4"}},
         BadFile{"Missing", Members(SetupMembers::Valid().Erase("version")), {"\"version\""}},
         BadFile{"Zero", Members(SetupMembers::Valid().Set("version", "0")), {"\"version\"", "whole number", "0"}},
         BadFile{"Fraction", Members(SetupMembers::Valid().Set("version", "1.5")), {"\"version\"", "1.5"}},
@@ -221,7 +255,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"SpeedWithAComma", Members(SetupMembers::Valid().Set("version", "3").Set("speed", "\"0,3\"")),
                 {"\"speed\"", "not \"0,3\""}},
         BadFile{"NumberForSpeed", Members(SetupMembers::Valid().Set("version", "3").Set("speed", "0.3")),
-                {"\"speed\"", "not a number"}}),
+                {"\"speed\"", "not a number"}},
+        BadFile{"OtherIntegrator",
+                Members(SetupMembers::Valid().Set("version", "4").Set("integrator", "\"euler\"")),
+                {"\"integrator\"", "\"classic\", \"rkn4\" or \"symplectic\"", "not \"euler\""}},
+        BadFile{"CapitalIntegrator",
+                Members(SetupMembers::Valid().Set("version", "4").Set("integrator", "\"RKN4\"")),
+                {"\"integrator\"", "not \"RKN4\""}},
+        BadFile{"NumberForIntegrator", Members(SetupMembers::Valid().Set("version", "4").Set("integrator", "4")),
+                {"\"integrator\"", "not a number"}},
+        BadFile{"OtherDrive", Members(SetupMembers::Valid().Set("version", "4").Set("drive", "\"free\"")),
+                {"\"drive\"", "\"held\" or \"exact\"", "not \"free\""}},
+        BadFile{"TrueForDrive", Members(SetupMembers::Valid().Set("version", "4").Set("drive", "true")),
+                {"\"drive\"", "not true"}}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(

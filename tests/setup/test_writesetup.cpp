@@ -43,9 +43,10 @@ TEST(FormatSetup, WritesTheDocumentedFileInFieldOrder)
     setup.UseMaxAngle = true;
     setup.Precision = Precision::Double;
     setup.Speed = 2;
+    setup.Method = {Integrator::Rkn4, Drive::Exact};
     EXPECT_EQ(FormatSetup(setup), "{\n"
                                   "    \"format\": \"soliton-setup\",\n"
-                                  "    \"version\": 3,\n"
+                                  "    \"version\": 4,\n"
                                   "    \"pendulums\": \"22\",\n"
                                   "    \"arm-length\": \"0.34\",\n"
                                   "    \"inertia\": \"0.004875\",\n"
@@ -61,7 +62,9 @@ TEST(FormatSetup, WritesTheDocumentedFileInFieldOrder)
                                   "    \"angular-velocity\": \"1\",\n"
                                   "    \"max-angle-mode\": true,\n"
                                   "    \"precision\": \"double\",\n"
-                                  "    \"speed\": \"1\"\n"
+                                  "    \"speed\": \"1\",\n"
+                                  "    \"integrator\": \"rkn4\",\n"
+                                  "    \"drive\": \"exact\"\n"
                                   "}\n");
 }
 
@@ -125,9 +128,25 @@ TEST(WriteSetupFile, KeepsEverySpeed)
         ::Setup setup = DefaultSetup();
         setup.Speed = i;
         WriteSetupFile(path, setup);
-        EXPECT_NE(FormatSetup(setup).find(std::string("\"speed\": \"") + texts[i] + "\"\n"), std::string::npos) << i;
+        EXPECT_NE(FormatSetup(setup).find(std::string("\"speed\": \"") + texts[i] + "\",\n"), std::string::npos) << i;
         EXPECT_EQ(ReadSetupFile(path).Speed, i);
     }
+}
+
+// Every integrator with every drive is written by its name and read back as
+// itself, the combinations a row refuses included: the file keeps the choice,
+// and Reset reports it.
+TEST(WriteSetupFile, KeepsEveryIntegratorAndDrive)
+{
+    const ScratchDir dir;
+    const std::string path = dir.Path("scheme.json");
+    for (const Integrator integrator : {Integrator::Classic, Integrator::Rkn4, Integrator::Symplectic})
+        for (const Drive drive : {Drive::Held, Drive::Exact}) {
+            ::Setup setup = DefaultSetup();
+            setup.Method = {integrator, drive};
+            WriteSetupFile(path, setup);
+            EXPECT_EQ(ReadSetupFile(path).Method, setup.Method) << IntegratorName(integrator) << " " << DriveName(drive);
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, RoundTrip,
