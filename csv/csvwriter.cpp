@@ -27,7 +27,7 @@ void CsvWriter::Series(const char* name)
 
 void CsvWriter::WriteHeader()
 {
-    std::fputs(mode == Advance::Ticks ? "run,tick" : "run,step", out);
+    std::fputs(mode != Advance::Steps ? "run,tick" : "run,step", out);
     std::fputs(",time,driving,front,kinetic,potential,spring,total", out);
     if (kinks)
         std::fputs(",kink_position,kink_speed,charge", out);

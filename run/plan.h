@@ -2,6 +2,7 @@
 
 #include "model/chain.h"
 #include "model/engine.h"
+#include "model/scheme.h"
 #include "play/kinkinsert.h"
 #include "run/sample.h"
 
@@ -17,16 +18,19 @@ std::int32_t CourseTickSteps();
 //  - the engine and the parameters the row is built from at each reset;
 //  - the start: the row of the reset, then the kinks placed on it;
 //  - the events at simulated times (the first pendulum driven again);
-//  - the length, in ticks or steps, and the steps a tick holds.
+//  - the integrator and drive the engine steps with;
+//  - the length, in ticks, steps or simulated time, and the steps a tick holds.
 // The front is searched as the window's redraw does: after every step of a
 // tick that ends with the drive off, and once for each sample.
 struct RunPlan {
     ::Precision Precision = ::Precision::Extended; // the engine that advances the row
     ChainParams Params;                        // the row, built afresh at every reset
+    Scheme Method;                             // set on the engine at every reset
     std::vector<KinkPlacement> Placements;     // added to the row after each reset, in order
     std::vector<long double> DriveAgainTimes;  // s, ascending: drive again before the first step at or after each
     Advance Mode = Advance::Ticks;             // what one count of Length is
-    std::int32_t Length = 0;                   // ticks or steps per run
+    std::int32_t Length = 0;                   // ticks or steps per run (Ticks, Steps)
+    long double EndTime = 0;                   // s, the simulated time a run reaches (Time)
     std::int32_t TickSteps = CourseTickSteps(); // integration steps in a tick
     std::int32_t Runs = 1;                     // runs, each after a reset of the same engine
 };

@@ -1,7 +1,9 @@
 #include "run/run.h"
 
 #include "model/fpfault.h"
+#include "model/scheme.h"
 
+#include <stdexcept>
 #include <utility>
 
 void BuildChain(Engine& engine, const ChainParams& params)
@@ -20,7 +22,7 @@ void BuildChain(Engine& engine, const ChainParams& params)
 std::string DescribePlace(const RunPlace& place)
 {
     const std::string ofRun = " of run " + std::to_string(place.Run);
-    const bool ticks = place.Mode == Advance::Ticks;
+    const bool ticks = place.Mode != Advance::Steps;
     const std::string stepTaken =
         ticks ? "step " + std::to_string(place.Step) + " of tick " + std::to_string(place.Count) + ofRun
               : "step " + std::to_string(place.Count) + ofRun;
@@ -59,11 +61,11 @@ void Run::CarryOut()
         Reset();
         try {
             Record();
-            for (place.Count = 1; place.Count <= plan.Length; ++place.Count) {
-                if (plan.Mode == Advance::Ticks)
-                    Tick();
-                else
+            for (place.Count = 1; Continues(); ++place.Count) {
+                if (plan.Mode == Advance::Steps)
                     LoneStep();
+                else
+                    Tick();
                 Record();
             }
         } catch (const FloatingPointError& e) {
@@ -74,7 +76,17 @@ void Run::CarryOut()
 
 void Run::Reset()
 {
+    // The reference scheme steps every row, so the row is built under it and
+    // the plan's scheme chosen afterwards: a scheme the engine kept from an
+    // earlier row never refuses this one.
+    try {
+        CheckScheme(plan.Method, plan.Params);
+    } catch (const std::invalid_argument& e) {
+        throw ChainRefused(e.what());
+    }
+    engine.SetScheme(Scheme{});
     BuildChain(engine, plan.Params);
+    engine.SetScheme(plan.Method);
     // The placements were checked against these parameters.
     for (const KinkPlacement& placement : plan.Placements)
         InsertKink(engine, placement);
@@ -83,11 +95,29 @@ void Run::Reset()
         receiver->Started(engine, place.Run);
 }
 
-// The window's timer tick without its drawing.
+bool Run::Continues() const
+{
+    if (plan.Mode == Advance::Time)
+        return !TimeReached();
+    return place.Count <= plan.Length;
+}
+
+// The time is a running sum of dt: the run ends at the first step boundary
+// within half a step of the end, so rounding neither adds nor drops a step.
+bool Run::TimeReached() const
+{
+    return engine.Time() >= plan.EndTime - engine.Params().Dt / 2;
+}
+
+// The window's timer tick without its drawing; a run to a simulated time
+// ends its last tick early once the time is reached.
 void Run::Tick()
 {
-    for (std::int32_t k = 1; k <= plan.TickSteps; ++k)
+    for (std::int32_t k = 1; k <= plan.TickSteps; ++k) {
+        if (plan.Mode == Advance::Time && TimeReached())
+            return;
         TickStep(k);
+    }
 }
 
 void Run::TickStep(std::int32_t k)

@@ -62,12 +62,14 @@ private:
 // each sample to the receivers, in order:
 //
 //   for each run r of plan.Runs:
-//       reset: the row built from plan.Params (BuildChain), the kinks placed,
-//              every receiver's Started(r)
+//       reset: the row built from plan.Params (BuildChain) and stepped by
+//              plan.Method, the kinks placed, every receiver's Started(r)
 //       sample 0
-//       for each count of plan.Length:
+//       for each count of plan.Length, or until the simulated time is
+//       within half a step of plan.EndTime (Advance::Time):
 //           a tick (plan.TickSteps steps, each followed by the front search
-//           once the drive is off) or one step; before each step, the first
+//           once the drive is off; in time mode the last tick ends at that
+//           time) or one step; before each step, the first
 //           pendulum driven again when a time of plan.DriveAgainTimes is due
 //           (within half a step, so a time on a step boundary is not missed
 //           by rounding); after each, every receiver's AfterStep
@@ -82,7 +84,7 @@ public:
     Run(Engine& engine, const RunPlan& plan, std::vector<Receiver*> receivers = {});
 
     // Every run of the plan. Throws ChainRefused when the model refuses the
-    // parameters, before that run's first receiver call, and RunFault for a
+    // parameters or the scheme cannot step them, before that run's first receiver call, and RunFault for a
     // floating-point fault during a run, at the place it came; what a
     // receiver or a placement throws passes as it is.
     void CarryOut();
@@ -101,6 +103,8 @@ public:
 
 private:
     void Reset();
+    bool Continues() const;
+    bool TimeReached() const;
     void Tick();
     void DriveAgainWhenDue();
     void StepWithReceivers(std::int32_t k);

@@ -7,6 +7,7 @@
 enum class Advance {
     Ticks, // as the window's timer: a tick of steps, then the redraw's front refresh
     Steps, // as the Step command: one step, then the redraw's front refresh
+    Time,  // ticks until a simulated time is reached; the last tick may be short
 };
 
 // What a run tells of the row after its reset and after each tick or step,

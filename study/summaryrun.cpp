@@ -64,7 +64,7 @@ std::string Where(const RunPlace& place)
 {
     if (place.Count == 0)
         return " after the reset";
-    return (place.Mode == Advance::Ticks ? " in tick " : " in step ") + std::to_string(place.Count);
+    return (place.Mode != Advance::Steps ? " in tick " : " in step ") + std::to_string(place.Count);
 }
 
 } // namespace
