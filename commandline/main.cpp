@@ -34,7 +34,7 @@ int WriteCourse(const RunOptions& options)
             return Report(ExitUsage, "--map: cannot write '" + options.MapFile + "': " + e.what());
         }
     }
-    const bool ticks = options.Mode == Advance::Ticks;
+    const bool ticks = options.Mode != Advance::Steps;
     std::optional<Progress> progress;
     if (isatty(STDERR_FILENO))
         progress.emplace(stderr, ticks ? "ticks" : "steps", Progress::Clock::now());

@@ -2,7 +2,33 @@
 
 #include "play/speed.h"
 
+#include <cmath>
+
 std::int32_t CourseTickSteps()
 {
     return StepsPerTick(AnimationSpeeds[DefaultSpeedIndex].Factor, TickInterval, ReferenceDt);
+}
+
+bool TimeReached(const RunPlan& plan, long double time)
+{
+    return time >= plan.EndTime - plan.Params.Dt / 2;
+}
+
+bool IsLastSample(const RunPlan& plan, const Sample& sample)
+{
+    if (plan.Mode == Advance::Time)
+        return TimeReached(plan, sample.Time);
+    return sample.Count == plan.Length;
+}
+
+std::int64_t PlannedCounts(const RunPlan& plan)
+{
+    if (plan.Mode != Advance::Time)
+        return plan.Length;
+    const long double steps = std::ceil(plan.EndTime / plan.Params.Dt - 0.5L);
+    if (!(steps > 0))
+        return 0;
+    const long double ticks = std::ceil(steps / plan.TickSteps);
+    constexpr long double beyond = 4294967296.0L;
+    return ticks < beyond ? static_cast<std::int64_t>(ticks) : static_cast<std::int64_t>(beyond);
 }

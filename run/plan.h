@@ -34,3 +34,17 @@ struct RunPlan {
     std::int32_t TickSteps = CourseTickSteps(); // integration steps in a tick
     std::int32_t Runs = 1;                     // runs, each after a reset of the same engine
 };
+
+// Whether a run of plan ends at the time given (s): for Advance::Time, once
+// it is within half a step of plan.EndTime. The time is a running sum of dt,
+// so the end is the step boundary rounding neither adds nor drops a step at.
+bool TimeReached(const RunPlan& plan, long double time);
+
+// Whether sample is the last of its run.
+bool IsLastSample(const RunPlan& plan, const Sample& sample);
+
+// The ticks or steps a run of plan takes: plan.Length, or for Advance::Time
+// the ticks that reach plan.EndTime by steps of plan.Params.Dt, as the
+// quotient gives them (rounding of the running sum aside). At least 0; more
+// than an int32 holds for a time so far that its ticks cannot be counted.
+std::int64_t PlannedCounts(const RunPlan& plan);

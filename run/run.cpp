@@ -102,11 +102,9 @@ bool Run::Continues() const
     return place.Count <= plan.Length;
 }
 
-// The time is a running sum of dt: the run ends at the first step boundary
-// within half a step of the end, so rounding neither adds nor drops a step.
 bool Run::TimeReached() const
 {
-    return engine.Time() >= plan.EndTime - engine.Params().Dt / 2;
+    return ::TimeReached(plan, engine.Time());
 }
 
 // The window's timer tick without its drawing; a run to a simulated time

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "run/plan.h"
 #include "run/receiver.h"
 
 #include <csignal>
@@ -41,17 +42,17 @@ private:
 void StopIfInterrupted(long double time);
 
 // Stops a run between its samples once a signal has come: after every sample
-// but the last of a run of length ticks or steps, throws RunInterrupted.
+// but the last of a run of plan, throws RunInterrupted.
 class InterruptionCheck final : public Receiver {
 public:
-    explicit InterruptionCheck(std::int32_t length) : length(length) {}
+    explicit InterruptionCheck(const RunPlan& plan) : plan(plan) {}
 
     void Receive(const Sample& sample, const SampleRow&) override
     {
-        if (sample.Count < length)
+        if (!IsLastSample(plan, sample))
             StopIfInterrupted(sample.Time);
     }
 
 private:
-    std::int32_t length;
+    const RunPlan& plan;
 };

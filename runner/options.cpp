@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 
 #include <sched.h>
@@ -58,9 +60,24 @@ void CheckParameterText(const ParameterField& field, std::string_view text)
 
 // The options that only say how to run the chain or what to write of it, which
 // --theory, running nothing, has no use for.
-constexpr std::string_view RunOnlyOptions[] = {"--ticks", "--steps", "--every", "--runs", "--state", "--exact",
-                                               "--kinks", "--map", "--kink", "--antikink", "--drive-again-at",
-                                               "--threads"};
+constexpr std::string_view RunOnlyOptions[] = {"--ticks", "--steps", "--time", "--every", "--runs", "--state",
+                                               "--exact", "--kinks", "--map", "--kink", "--antikink",
+                                               "--drive-again-at", "--threads", "--integrator", "--drive"};
+
+// The simulated time of --time, in seconds: a number of the window's form,
+// not below zero and finite.
+long double EndTimeValue(std::string_view text)
+{
+    long double time = 0;
+    try {
+        time = TextToExtended(text, DecimalPoint);
+    } catch (const ConversionError& e) {
+        throw OptionError(std::string("--time: ") + e.what());
+    }
+    if (!(time >= 0) || !std::isfinite(time))
+        throw OptionError("--time: " + Quoted(text) + " s is not a time a run can reach: give 0 or more seconds");
+    return time;
+}
 
 // One argument split at its first '=' into the option's name and the value
 // written with it.
@@ -90,6 +107,8 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
     std::optional<std::string> setupFile;
     std::optional<std::string_view> lengthOption;
     std::optional<Precision> precisionOption;
+    std::optional<Integrator> integratorOption;
+    std::optional<Drive> driveOption;
 
     std::optional<std::string> runOption; // the first option that only a run reads
 
@@ -118,12 +137,32 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
         }
         if (!runOption && std::find(std::begin(RunOnlyOptions), std::end(RunOnlyOptions), name) != std::end(RunOnlyOptions))
             runOption = name;
-        if (name == "--ticks" || name == "--steps") {
+        if (name == "--ticks" || name == "--steps" || name == "--time") {
             if (lengthOption && *lengthOption != option.Name)
-                throw OptionError("--ticks and --steps cannot be used together");
+                throw OptionError("Only one of --ticks, --steps and --time can be given, not both " +
+                                  std::string(*lengthOption) + " and " + name);
             lengthOption = option.Name;
-            run.Mode = name == "--ticks" ? Advance::Ticks : Advance::Steps;
-            run.Length = CountValue(name, value(), 0);
+            if (name == "--time") {
+                run.Mode = Advance::Time;
+                run.EndTime = EndTimeValue(value());
+            } else {
+                run.Mode = name == "--ticks" ? Advance::Ticks : Advance::Steps;
+                run.Length = CountValue(name, value(), 0);
+            }
+        } else if (name == "--integrator") {
+            const std::string_view text = value();
+            try {
+                integratorOption = ParseIntegrator(text);
+            } catch (const std::invalid_argument&) {
+                throw OptionError("--integrator: " + Quoted(text) + " is none of classic, rkn4 and symplectic");
+            }
+        } else if (name == "--drive") {
+            const std::string_view text = value();
+            try {
+                driveOption = ParseDrive(text);
+            } catch (const std::invalid_argument&) {
+                throw OptionError("--drive: " + Quoted(text) + " is neither held nor exact");
+            }
         } else if (name == "--every") {
             run.Every = CountValue(name, value(), 1);
         } else if (name == "--runs") {
@@ -191,13 +230,17 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
         return line;
     }
     if (!lengthOption)
-        throw OptionError("Give the length of the run with --ticks or --steps, see --help");
+        throw OptionError("Give the length of the run with --ticks or --steps, or the time it reaches with --time, see --help");
     if (!(run.Params.Dt > 0)) {
         const auto dt = std::find_if(ParameterFields.begin(), ParameterFields.end(),
                                      [](const ParameterField& field) { return field.Member == &ChainParams::Dt; });
         throw OptionError("--dt: the time step " + Quoted(setup.Texts[FieldIndex(*dt)]) +
                           " s is not above zero: time would stand still or run backwards");
     }
+    run.Method = ChosenScheme(Scheme{}, integratorOption, driveOption, run.Params);
+    if (run.Mode == Advance::Time && PlannedCounts(PlanOf(run)) > 2147483647)
+        throw OptionError("--time: " + std::to_string(static_cast<double>(run.EndTime)) +
+                          " s takes more ticks than a run can count at this time step");
     CheckPlayOptions(run.Play, run.Params);
     if (!run.MapFile.empty() && RowsWritten(run) > MaxMapRows)
         throw OptionError("--map: the run writes " + std::to_string(RowsWritten(run)) +
@@ -251,6 +294,23 @@ std::string RefusalOfChain(const RunOptions& options, const std::string& message
     return "Cannot run the setup " + Quoted(options.SetupFile) + ": " + message;
 }
 
+Scheme ChosenScheme(const Scheme& base, std::optional<Integrator> integrator, std::optional<Drive> drive,
+                    const ChainParams& params)
+{
+    Scheme scheme = base;
+    if (integrator)
+        scheme.Method = *integrator;
+    if (drive)
+        scheme.DriveMode = *drive;
+    try {
+        CheckScheme(scheme, params);
+    } catch (const std::invalid_argument& e) {
+        throw OptionError(std::string("--integrator ") + IntegratorName(scheme.Method) + " with --drive " +
+                          DriveName(scheme.DriveMode) + ": " + e.what());
+    }
+    return scheme;
+}
+
 RunPlan PlanOf(const RunOptions& options)
 {
     RunPlan plan;
@@ -258,33 +318,39 @@ RunPlan PlanOf(const RunOptions& options)
     plan.Params = options.Params;
     plan.Placements = options.Play.Placements;
     plan.DriveAgainTimes = options.Play.DriveAgainTimes;
+    plan.Method = options.Method;
     plan.Mode = options.Mode;
     plan.Length = options.Length;
+    plan.EndTime = options.EndTime;
     plan.Runs = options.Runs;
     return plan;
 }
 
 std::int64_t RowsWritten(const RunOptions& options)
 {
-    const std::int64_t perRun = options.Length / options.Every + 1 + (options.Length % options.Every != 0 ? 1 : 0);
+    const std::int64_t length = PlannedCounts(PlanOf(options));
+    const std::int64_t perRun = length / options.Every + 1 + (length % options.Every != 0 ? 1 : 0);
     return perRun * options.Runs;
 }
 
 std::string HelpText()
 {
     std::string text =
-        "Usage: soliton-run (--ticks T | --steps S) [option]...\n"
+        "Usage: soliton-run (--ticks T | --steps S | --time T) [option]...\n"
         "       soliton-run --theory [chain option]...\n"
         "Runs the row of pendulums without the window and writes its course as CSV\n"
         "on standard output. With --theory it prints the chain's characteristic\n"
         "figures instead, one per line as name,value,unit, and exits.\n"
         "\n"
-        "Length of the run, one of the two required:\n"
+        "Length of the run, one of the three required:\n"
         "  --ticks T             T ticks of the window's timer: 300 steps each, the\n"
         "                        front refreshed after every step once the drive is\n"
         "                        off, and once more at the end of the tick\n"
         "  --steps S             S presses of Step: one step each, then the front\n"
         "                        refreshed once\n"
+        "  --time T              ticks as with --ticks until the simulated time\n"
+        "                        reaches T s: the run ends at the first step with\n"
+        "                        time >= T - dt/2, its last tick cut short there\n"
         "  --every K             a row every K ticks or steps (default 1); the rows\n"
         "                        of the start and of the end are always written\n"
         "  --runs R              R runs (default 1), each after a reset as the\n"
@@ -318,6 +384,16 @@ std::string HelpText()
         "                        extended precision, the reference, results pinned\n"
         "                        bit for bit; or double: 64-bit double with\n"
         "                        vectorised sines, many times faster, for long rows\n"
+        "  --integrator I        how a step advances the row: classic (default): the\n"
+        "                        reference four-stage scheme, third order, results\n"
+        "                        pinned bit for bit; rkn4: the textbook fourth-order\n"
+        "                        Runge-Kutta-Nystrom scheme; symplectic: a fourth-\n"
+        "                        order symplectic scheme for the frictionless row,\n"
+        "                        with the exact drive only\n"
+        "  --drive D             how the first pendulum is driven: held (default):\n"
+        "                        its velocity held, its angle taking the stages'\n"
+        "                        force term; exact: its angle the start angle plus\n"
+        "                        omega (t - t_start) at every stage\n"
         "  --threads T           split each step's pendulums over T threads (default:\n"
         "                        every core where that is measured to be faster than\n"
         "                        one thread, else one); the results are the same for\n"

@@ -4,18 +4,22 @@
 #include "runner/optionerror.h"
 #include "runner/playoptions.h"
 #include "model/engine.h"
+#include "model/scheme.h"
 #include "run/plan.h"
 #include "run/sample.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
 // Everything a run needs, read from the command line.
 struct RunOptions {
     ChainParams Params;              // the chain, built afresh before every run
+    Scheme Method;                   // the integrator and drive the engine steps with
     Advance Mode = Advance::Ticks;   // what one count of Length is
-    std::int32_t Length = 0;         // ticks or steps per run
+    std::int32_t Length = 0;         // ticks or steps per run (Ticks, Steps)
+    long double EndTime = 0;         // s, the simulated time each run reaches (Time)
     std::int32_t Every = 1;          // a row every this many ticks or steps
     std::int32_t Runs = 1;           // runs, each after a reset
     bool State = false;              // add every angle and angular velocity
@@ -51,6 +55,12 @@ inline constexpr std::int64_t MaxMapRows = 100000;
 
 // The most columns of a map written with --map; longer rows are binned.
 inline constexpr std::int32_t MaxMapColumns = 4096;
+
+// The scheme of a run: base (the setup's) with the integrator and drive the
+// command line names laid over it, checked against the row of params. Throws
+// OptionError with CheckScheme's reason.
+Scheme ChosenScheme(const Scheme& base, std::optional<Integrator> integrator, std::optional<Drive> drive,
+                    const ChainParams& params);
 
 // The run that options describe.
 RunPlan PlanOf(const RunOptions& options);

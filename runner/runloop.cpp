@@ -35,8 +35,8 @@ double KinkSpeedLimit(const ChainParams& params)
 // last of each run as a row, also as a line of the map.
 class CourseWriter final : public Receiver {
 public:
-    CourseWriter(const RunOptions& options, CsvWriter& csv, MapImage* map)
-        : options(options), csv(csv), map(map), tracker(KinkSpeedLimit(options.Params))
+    CourseWriter(const RunOptions& options, const RunPlan& plan, CsvWriter& csv, MapImage* map)
+        : options(options), plan(plan), csv(csv), map(map), tracker(KinkSpeedLimit(options.Params))
     {
     }
 
@@ -72,10 +72,11 @@ public:
 private:
     bool Written(const Sample& sample) const
     {
-        return sample.Count % options.Every == 0 || sample.Count == options.Length;
+        return sample.Count % options.Every == 0 || IsLastSample(plan, sample);
     }
 
     const RunOptions& options;
+    const RunPlan& plan;
     CsvWriter& csv;
     MapImage* map;
     KinkTracker tracker;
@@ -84,17 +85,21 @@ private:
 // Keeps a progress line up to date with the ticks or steps of every run.
 class ProgressReceiver final : public Receiver {
 public:
-    ProgressReceiver(const RunOptions& options, Progress& progress) : options(options), progress(progress) {}
+    ProgressReceiver(const RunPlan& plan, Progress& progress)
+        : plan(plan), length(PlannedCounts(plan)), progress(progress)
+    {
+    }
 
     void Receive(const Sample& sample, const SampleRow&) override
     {
         if (sample.Count > 0)
-            progress.Update(Progress::Clock::now(), std::int64_t{sample.Run - 1} * options.Length + sample.Count,
-                            std::int64_t{options.Runs} * options.Length);
+            progress.Update(Progress::Clock::now(), std::int64_t{sample.Run - 1} * length + sample.Count,
+                            std::int64_t{plan.Runs} * length);
     }
 
 private:
-    const RunOptions& options;
+    const RunPlan& plan;
+    std::int64_t length; // ticks or steps of each run
     Progress& progress;
 };
 
@@ -106,7 +111,7 @@ void RunChain(const RunOptions& options, CsvWriter& csv, Progress* progress, Map
         SetModelThreads(options.Threads);
     const RunPlan plan = PlanOf(options);
     const std::unique_ptr<Engine> engine = MakeEngine(plan.Precision);
-    CourseWriter course(options, csv, map);
+    CourseWriter course(options, plan, csv, map);
     // A row gone unstable is said once, on a line of its own below the
     // progress line; the run goes on as it would.
     BlowUpWatch blowUp(options.Params, [progress, warned = false](const std::string& warning) mutable {
@@ -117,11 +122,11 @@ void RunChain(const RunOptions& options, CsvWriter& csv, Progress* progress, Map
         std::fprintf(stderr, "soliton-run: %s\n", warning.c_str());
     });
     // Last, so that a signal stops the run once the sample's row is written.
-    InterruptionCheck interruption(options.Length);
+    InterruptionCheck interruption(plan);
     std::vector<Receiver*> receivers{&course, &blowUp};
     std::optional<ProgressReceiver> shown;
     if (progress)
-        receivers.push_back(&shown.emplace(options, *progress));
+        receivers.push_back(&shown.emplace(plan, *progress));
     receivers.push_back(&interruption);
     try {
         Run(*engine, plan, receivers).CarryOut();

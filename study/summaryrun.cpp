@@ -79,7 +79,7 @@ Summary RunSummary(const RunOptions& options)
     KinkFigures kinks(options.Params);
     SummaryReceiver receiver(summary, kinks);
     BlowUpWatch blowUp(options.Params);
-    InterruptionCheck interruption(plan.Length);
+    InterruptionCheck interruption(plan);
     try {
         Run(*engine, plan, {&receiver, &blowUp, &interruption}).CarryOut();
     } catch (const RunFault& e) {
