@@ -11,8 +11,8 @@ Grid::Grid(std::vector<Sweep> sweeps) : sweeps(std::move(sweeps))
     for (std::size_t i = 0; i < this->sweeps.size(); ++i) {
         const Sweep& sweep = this->sweeps[i];
         for (std::size_t j = 0; j < i; ++j)
-            if (this->sweeps[j].Parameter == sweep.Parameter)
-                throw OptionError("--sweep: " + std::string(sweep.Parameter->Name) + " is swept twice");
+            if (this->sweeps[j].Name == sweep.Name)
+                throw OptionError("--sweep: " + std::string(sweep.Name) + " is swept twice");
         const std::int64_t values = static_cast<std::int64_t>(sweep.Values.size());
         if (count > MaxSets / values)
             throw OptionError("--sweep: the grid has more than " + std::to_string(MaxSets) +

@@ -46,13 +46,13 @@ std::string ColumnTitle(std::string_view column)
 PlotData StudyPlotData(const Grid& grid, std::string_view yColumn, const std::vector<SetRow>& rows)
 {
     const Sweep& first = grid.Sweeps().front();
-    const std::size_t xField = FieldIndex(first.Parameter->Name);
+    const std::size_t xField = FieldIndex(first.Name);
     const std::size_t yField = FieldIndex(yColumn);
 
     PlotData plot;
-    plot.XTitle = ColumnTitle(first.Parameter->Name);
+    plot.XTitle = ColumnTitle(first.Name);
     plot.YTitle = ColumnTitle(yColumn);
-    plot.Title = std::string(yColumn) + " against " + std::string(first.Parameter->Name);
+    plot.Title = std::string(yColumn) + " against " + std::string(first.Name);
 
     // The sets that share the values of the other sweeps are those equal
     // modulo the number of such combinations.
@@ -72,7 +72,7 @@ PlotData StudyPlotData(const Grid& grid, std::string_view yColumn, const std::ve
         const std::vector<std::size_t> indices = grid.ValueIndices(combination + 1);
         for (std::size_t i = 1; i < indices.size(); ++i) {
             const Sweep& sweep = grid.Sweeps()[i];
-            line.Label += (i > 1 ? ", " : "") + std::string(sweep.Parameter->Name) + " = " + sweep.Values[indices[i]];
+            line.Label += (i > 1 ? ", " : "") + std::string(sweep.Name) + " = " + sweep.Values[indices[i]];
         }
         for (const auto& point : setPoints)
             line.Points.push_back(point.second);

@@ -12,7 +12,7 @@ namespace {
 
 std::string Override(const Sweep& sweep, std::size_t value)
 {
-    return "--" + std::string(sweep.Parameter->Name) + "=" + sweep.Values[value];
+    return "--" + std::string(sweep.Name) + "=" + sweep.Values[value];
 }
 
 std::string Megabytes(std::uint64_t bytes)
@@ -48,13 +48,33 @@ void CheckSweepValues(const std::vector<std::string>& args, const Grid& grid)
         for (std::size_t value = 0; value < sweep.Values.size(); ++value) {
             std::vector<std::string> one = args;
             one.push_back(Override(sweep, value));
-            const RunOptions options = ParseRunnerArgs(one);
+            const std::string named = "--sweep " + std::string(sweep.Name) + "=" + sweep.Values[value] + ": ";
             try {
-                BuildChain(*engine, options.Params);
+                BuildChain(*engine, ParseRunnerArgs(one).Params);
             } catch (const ChainRefused& e) {
-                throw OptionError("--sweep " + std::string(sweep.Parameter->Name) + "=" + sweep.Values[value] +
-                                  ": " + e.what());
+                throw OptionError(named + e.what());
+            } catch (const OptionError& e) {
+                throw OptionError(named + e.what());
             }
+        }
+    }
+    // A scheme refuses some rows and the other scheme's choice (symplectic
+    // with the held drive, or with friction), so each set is checked whole
+    // once a scheme is swept.
+    const bool schemeSwept = std::any_of(grid.Sweeps().begin(), grid.Sweeps().end(),
+                                         [](const Sweep& sweep) { return IsSchemeSweep(sweep.Name); });
+    if (!schemeSwept)
+        return;
+    for (std::int64_t set = 1; set <= grid.Count(); ++set) {
+        try {
+            SetRunOptions(args, grid, set);
+        } catch (const OptionError& e) {
+            std::string values;
+            const std::vector<std::size_t> indices = grid.ValueIndices(set);
+            for (std::size_t i = 0; i < indices.size(); ++i)
+                values += (i > 0 ? ", " : "") + std::string(grid.Sweeps()[i].Name) + "=" +
+                          grid.Sweeps()[i].Values[indices[i]];
+            throw OptionError("--sweep: set " + std::to_string(set) + " (" + values + "): " + e.what());
         }
     }
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::array<SummaryColumn, 10> Columns = {{
+constexpr std::array<SummaryColumn, 12> Columns = {{
     {"drive-end", "s", "simulated time the drive of the first pendulum ended"},
     {"release-energy", "J", "total energy just after the drive ended"},
     {"kink-speed", "m/s", "speed of the leading kink, fitted over 0.5 s (at most 4096 samples)"},
@@ -18,6 +18,8 @@ constexpr std::array<SummaryColumn, 10> Columns = {{
     {"end-time", "s", "simulated time the run stopped at"},
     {"ended", "", "ok, or what stopped the run"},
     {"warning", "", "empty, or why the figures may not be trusted"},
+    {"integrator", "", "classic, rkn4 or symplectic: how a step advanced the row"},
+    {"drive", "", "held or exact: how the first pendulum was driven"},
 }};
 
 std::string Number(const std::optional<long double>& value, bool exact)
@@ -67,6 +69,8 @@ std::string SummaryRow(const Summary& summary, bool exact)
     row += "," + Number(summary.EndTime, exact);
     row += "," + CsvText(summary.Ended);
     row += "," + CsvText(summary.Warning);
+    row += "," + std::string(IntegratorName(summary.Method.Method));
+    row += "," + std::string(DriveName(summary.Method.DriveMode));
     return row;
 }
 

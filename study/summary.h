@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/chain.h"
+#include "model/scheme.h"
 
 #include <cstdint>
 #include <optional>
@@ -13,6 +14,7 @@
 // end) is empty.
 struct Summary {
     ChainParams Params;
+    Scheme Method;                            // the integrator and drive the row was stepped with
     std::optional<long double> DriveEnd;      // simulated time the drive ended, s
     std::optional<long double> ReleaseEnergy; // total energy just after the drive ended, J
     std::optional<long double> KinkSpeed;     // the leading kink's speed over the last 0.5 s, m/s
@@ -32,8 +34,8 @@ struct SummaryColumn {
     std::string_view Meaning;
 };
 
-// The columns after the parameters', in order; warning, the last, came after
-// ended, so an output that ends with ended is of an earlier version.
+// The columns after the parameters', in order. Outputs of earlier versions end
+// before warning (at ended) or before integrator (at warning).
 std::span<const SummaryColumn> SummaryColumns();
 
 // The header line, without its line break: the parameters' columns (named as

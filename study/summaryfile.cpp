@@ -1,11 +1,15 @@
 #include "study/summaryfile.h"
 
+#include "model/scheme.h"
+#include "study/summary.h"
 #include "study/sweep.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <optional>
+#include <span>
 #include <sstream>
 
 namespace {
@@ -29,6 +33,34 @@ std::int64_t SetIndex(const std::string& field)
         return 0;
     const std::int64_t set = std::stoll(field);
     return set <= MaxSets ? set : 0;
+}
+
+// An output of an earlier version, told by its last column: the columns it
+// lacks at the end, and the fields its rows are read with for them. Its runs
+// were all stepped by the reference scheme.
+struct Upgrade {
+    std::string Header;
+    std::string Fields;
+};
+
+std::optional<Upgrade> UpgradeOf(std::string_view lastColumn)
+{
+    const std::string scheme = std::string(",") + IntegratorName(Integrator::Classic) + "," + DriveName(Drive::Held);
+    if (lastColumn == "ended")
+        return Upgrade{",warning,integrator,drive", "," + scheme};
+    if (lastColumn == "warning")
+        return Upgrade{",integrator,drive", scheme};
+    return std::nullopt;
+}
+
+// How many columns of a row follow ended.
+std::size_t ColumnsAfterEnded()
+{
+    const std::span<const SummaryColumn> columns = SummaryColumns();
+    std::size_t ended = 0;
+    while (columns[ended].Name != "ended")
+        ++ended;
+    return columns.size() - 1 - ended;
 }
 
 } // namespace
@@ -72,9 +104,10 @@ bool RunDidNotFinish(const SetRow& row)
     } catch (const std::invalid_argument&) {
         return false;
     }
-    if (fields.size() < 2)
+    const std::size_t after = ColumnsAfterEnded();
+    if (fields.size() < after + 2)
         return false;
-    const std::string& ended = fields[fields.size() - 2];
+    const std::string& ended = fields[fields.size() - 1 - after];
     return ended.starts_with("The run's process was ended by signal") || ended.starts_with("Interrupted by");
 }
 
@@ -92,7 +125,7 @@ SummaryFile ReadSummaryFile(const std::string& path, bool leaveOutCutLine)
     }
 
     std::size_t widthOfHeader = 0;
-    bool upgraded = false;
+    std::optional<Upgrade> upgrade;
     std::size_t start = 0;
     for (std::int64_t number = 1; start < text.size(); ++number) {
         const std::size_t end = text.find('\n', start);
@@ -112,14 +145,14 @@ SummaryFile ReadSummaryFile(const std::string& path, bool leaveOutCutLine)
                 throw SummaryFileError(where + "the header does not start with the column set; not the output of a study");
             file.Header = line;
             widthOfHeader = fields.size();
-            // An output made before the warning column: its rows are read
-            // as if they had the column, empty.
-            upgraded = fields.back() == "ended";
-            if (upgraded)
-                file.Header += ",warning";
+            // An output of an earlier version: its rows are read as if they
+            // had the columns added since.
+            upgrade = UpgradeOf(fields.back());
+            if (upgrade)
+                file.Header += upgrade->Header;
             continue;
         }
-        if (line == file.Header || (upgraded && line + ",warning" == file.Header))
+        if (line == file.Header || (upgrade && line + upgrade->Header == file.Header))
             throw SummaryFileError(where + "the header again, as when an output is appended to its own file; "
                                            "only the first line may be the header");
         if (fields.size() != widthOfHeader)
@@ -129,7 +162,7 @@ SummaryFile ReadSummaryFile(const std::string& path, bool leaveOutCutLine)
         if (set == 0)
             throw SummaryFileError(where + "the set '" + fields.front() + "' is not a whole number from 1 to " +
                                    std::to_string(MaxSets));
-        file.Rows.push_back({set, upgraded ? line + "," : line});
+        file.Rows.push_back({set, upgrade ? line + upgrade->Fields : line});
     }
     return file;
 }

@@ -41,7 +41,8 @@ std::vector<std::string> CsvFields(std::string_view line);
 // break: an output cut off mid-row is refused, not half read, unless
 // leaveOutCutLine, when that last line is left out and its number noted. Line
 // ends may be CRLF. A second header (an output appended to its own file) is
-// refused, named as such. An output whose last column is ended, made before
-// the column warning followed it, is read with that column added, empty.
+// refused, named as such. An output of an earlier version, whose last column
+// is ended or warning, is read with the columns added since: warning empty,
+// integrator classic and drive held, as all its runs were.
 // Throws SummaryFileError.
 SummaryFile ReadSummaryFile(const std::string& path, bool leaveOutCutLine = false);

@@ -76,6 +76,7 @@ Summary RunSummary(const RunOptions& options)
     const std::unique_ptr<Engine> engine = MakeEngine(plan.Precision);
     Summary summary;
     summary.Params = options.Params;
+    summary.Method = options.Method;
     KinkFigures kinks(options.Params);
     SummaryReceiver receiver(summary, kinks);
     BlowUpWatch blowUp(options.Params);

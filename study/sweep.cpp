@@ -1,10 +1,12 @@
 #include "study/sweep.h"
 
+#include "model/scheme.h"
 #include "text/numbertext.h"
 #include "runner/options.h"
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -15,7 +17,7 @@ std::string ParameterNames()
     std::string names;
     for (const StudyParameter& parameter : StudyParameters())
         names += (names.empty() ? "" : ", ") + std::string(parameter.Name);
-    return names;
+    return names + ", integrator, drive";
 }
 
 std::vector<std::string_view> Split(std::string_view text, char separator)
@@ -40,11 +42,18 @@ public:
         if (equals == std::string_view::npos)
             throw Error("write NAME=FROM:TO:COUNT or NAME=V1,V2,...");
         const std::string_view name = text.substr(0, equals);
+        const std::string_view values = text.substr(equals + 1);
+        if (IsSchemeSweep(name)) {
+            sweep.Name = name == "integrator" ? "integrator" : "drive";
+            for (const std::string_view value : Split(values, ','))
+                SchemeName(value);
+            return sweep;
+        }
         sweep.Parameter = FindStudyParameter(name);
         if (!sweep.Parameter)
             throw Error("there is no parameter " + Quoted(name) + " to sweep; the parameters are " +
                         ParameterNames());
-        const std::string_view values = text.substr(equals + 1);
+        sweep.Name = sweep.Parameter->Name;
         const std::vector<std::string_view> range = Split(values, ':');
         if (range.size() == 2)
             throw Error("a range FROM:TO needs its COUNT: " + std::string(name) + "=FROM:TO:COUNT");
@@ -82,6 +91,22 @@ private:
     long double Real(std::string_view number) const
     {
         return Convert(number, [](std::string_view t) { return TextToExtended(t, DecimalPoint); });
+    }
+
+    // An integrator's or a drive's name, as the model spells it.
+    void SchemeName(std::string_view value)
+    {
+        try {
+            if (sweep.Name == "integrator")
+                ParseIntegrator(value);
+            else
+                ParseDrive(value);
+        } catch (const std::invalid_argument&) {
+            throw Error(Quoted(value) + " is not a name of " + std::string(sweep.Name) + ": give a list of " +
+                        (sweep.Name == "integrator" ? "classic, rkn4 and symplectic" : "held and exact") +
+                        ", comma-separated");
+        }
+        sweep.Values.emplace_back(value);
     }
 
     void List(std::string_view value)
@@ -153,6 +178,11 @@ private:
 };
 
 } // namespace
+
+bool IsSchemeSweep(std::string_view name)
+{
+    return name == "integrator" || name == "drive";
+}
 
 Sweep ParseSweep(std::string_view text)
 {

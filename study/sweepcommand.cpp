@@ -45,16 +45,17 @@ std::string StudyHeader()
 }
 
 // The row of a set whose run left no row of its own.
-std::string FailedRow(std::int64_t set, const ChainParams& params, const std::string& message, bool exact)
+std::string FailedRow(std::int64_t set, const RunOptions& options, const std::string& message, bool exact)
 {
     Summary summary;
-    summary.Params = params;
+    summary.Params = options.Params;
+    summary.Method = options.Method;
     summary.Ended = message;
     return std::to_string(set) + "," + SummaryRow(summary, exact);
 }
 
 // What a run's process left, as a row; faulted is set unless it ended ok.
-std::string OutcomeRow(const JobOutcome& outcome, const ChainParams& params, bool exact, bool& faulted)
+std::string OutcomeRow(const JobOutcome& outcome, const RunOptions& options, bool exact, bool& faulted)
 {
     faulted = true;
     const int status = outcome.WaitStatus;
@@ -71,7 +72,7 @@ std::string OutcomeRow(const JobOutcome& outcome, const ChainParams& params, boo
                   strsignal(WTERMSIG(status)) + ")";
     else
         message = "The run's process ended with status " + std::to_string(WEXITSTATUS(status)) + " and no row";
-    return FailedRow(outcome.Set, params, message, exact);
+    return FailedRow(outcome.Set, options, message, exact);
 }
 
 } // namespace
@@ -82,8 +83,12 @@ SweepCommand::SweepCommand(const StudyOptions& study)
 {
     CheckSweepMemory(args, grid, study.Jobs.value_or(AvailableCores()));
     CheckSweepValues(args, grid);
-    if (study.Plot)
+    if (study.Plot) {
+        if (!grid.Sweeps().front().Parameter)
+            throw OptionError("--plot: the first --sweep, " + std::string(grid.Sweeps().front().Name) +
+                              ", gives names, not numbers to plot along; give a numeric sweep first");
         CheckPlotPath(*study.Plot);
+    }
     sets = SetsOfPart(grid.Count(), study.Share);
     if (study.Resume)
         Resume(*study.Resume);
@@ -120,7 +125,7 @@ int SweepCommand::Run()
             }
             for (const JobOutcome& outcome : pool.Wait()) {
                 bool fault = false;
-                std::string row = OutcomeRow(outcome, SetRunOptions(args, grid, outcome.Set).Params, exact, fault);
+                std::string row = OutcomeRow(outcome, SetRunOptions(args, grid, outcome.Set), exact, fault);
                 faulted += fault ? 1 : 0;
                 ++done;
                 if (study.Plot)

@@ -136,7 +136,7 @@ TEST_F(Sweep, AFaultingSetLeavesTheOthersRowsAsTheyAre)
     EXPECT_EQ(WithoutSet(rows[1]), WithoutSet(soundRows[1]));
     EXPECT_EQ(WithoutSet(rows[3]), WithoutSet(soundRows[2]));
     EXPECT_TRUE(rows[2].starts_with("2,")) << rows[2];
-    EXPECT_TRUE(rows[2].ends_with(",Floating point overflow in tick 1,")) << rows[2];
+    EXPECT_TRUE(rows[2].ends_with(",Floating point overflow in tick 1,,classic,held")) << rows[2];
 }
 
 TEST_F(Sweep, ACombinationTheModelRefusesGetsTheRefusalInItsRow)
@@ -147,12 +147,15 @@ TEST_F(Sweep, ACombinationTheModelRefusesGetsTheRefusalInItsRow)
     EXPECT_EQ(done.Status, 1);
     const SummaryFile file = ReadSummaryFile(Saved("refused.csv", done.Out));
     ASSERT_EQ(file.Rows.size(), 4u);
-    EXPECT_TRUE(file.Rows[0].Line.ends_with(",ok,")) << file.Rows[0].Line;
+    EXPECT_TRUE(file.Rows[0].Line.ends_with(",ok,,classic,held")) << file.Rows[0].Line;
     const std::vector<std::string> refused = CsvFields(file.Rows[3].Line);
-    EXPECT_EQ(refused[refused.size() - 2],
+    ASSERT_GE(refused.size(), 5u);
+    EXPECT_EQ(refused[refused.size() - 4],
               "The band coupling, prestression / spacing, cannot be formed: Floating point overflow");
-    EXPECT_EQ(refused[refused.size() - 3], "") << "no end time for a run that never started";
-    EXPECT_EQ(refused.back(), "") << "no warning";
+    EXPECT_EQ(refused[refused.size() - 5], "") << "no end time for a run that never started";
+    EXPECT_EQ(refused[refused.size() - 3], "") << "no warning";
+    EXPECT_EQ(refused[refused.size() - 2], "classic");
+    EXPECT_EQ(refused.back(), "held");
 }
 
 TEST_F(Sweep, ResumeRunsExactlyTheSetsTheEarlierOutputLacks)
@@ -174,26 +177,37 @@ TEST_F(Sweep, ResumeRunsExactlyTheSetsTheEarlierOutputLacks)
     EXPECT_EQ(nothingLeft.Out, rows[0] + "\n");
 }
 
-// An output made before the warning column (its rows end with ended) still
-// merges with a newer one and is resumed: its rows read as having no warning.
-TEST_F(Sweep, OutputsWithoutTheWarningColumnMergeAndResume)
+// Outputs of earlier versions, made before the warning column (their rows
+// end with ended) or before the integrator and drive (their rows end with
+// warning), still merge with a newer one and are resumed: their rows read as
+// having no warning and as stepped by classic with the held drive.
+TEST_F(Sweep, OutputsWithoutTheNewerColumnsMergeAndResume)
 {
     ASSERT_EQ(Whole().Status, 0);
     const std::vector<std::string> rows = Lines(Whole().Out);
-    const auto older = [](const std::string& line) {
-        EXPECT_TRUE(line.ends_with(",")) << line;
-        return line.substr(0, line.size() - 1);
+    ASSERT_TRUE(rows[0].ends_with(",ended,warning,integrator,drive"));
+    struct Older {
+        const char* Name;
+        std::string HeaderEnd; // what the older header lacks
+        std::string RowEnd;    // what its rows lack
     };
-    ASSERT_TRUE(rows[0].ends_with(",ended,warning"));
-    const std::string header = rows[0].substr(0, rows[0].size() - std::string(",warning").size());
-    const std::string earlier = Saved("older.csv", header + "\n" + older(rows[1]) + "\n" + older(rows[2]) + "\n");
-
-    const Finished rest = RunSoliton(With(SixSets, {"--resume", earlier}));
-    ASSERT_EQ(rest.Status, 0) << rest.Err;
-    EXPECT_EQ(SetsOf(rest.Out), (std::vector<std::int64_t>{3, 4, 5, 6}));
-    const Finished merged = RunSoliton({"--merge", earlier, Saved("newer.csv", rest.Out)});
-    ASSERT_EQ(merged.Status, 0) << merged.Err;
-    EXPECT_EQ(merged.Out, Whole().Out);
+    for (const Older& c : {Older{"before-warning", ",warning,integrator,drive", ",,classic,held"},
+                           Older{"before-integrator", ",integrator,drive", ",classic,held"}}) {
+        SCOPED_TRACE(c.Name);
+        const auto cut = [](const std::string& line, const std::string& end) {
+            EXPECT_TRUE(line.ends_with(end)) << line;
+            return line.substr(0, line.size() - end.size());
+        };
+        const std::string earlier = Saved(std::string(c.Name) + ".csv", cut(rows[0], c.HeaderEnd) + "\n" +
+                                                                            cut(rows[1], c.RowEnd) + "\n" +
+                                                                            cut(rows[2], c.RowEnd) + "\n");
+        const Finished rest = RunSoliton(With(SixSets, {"--resume", earlier}));
+        ASSERT_EQ(rest.Status, 0) << rest.Err;
+        EXPECT_EQ(SetsOf(rest.Out), (std::vector<std::int64_t>{3, 4, 5, 6}));
+        const Finished merged = RunSoliton({"--merge", earlier, Saved("newer.csv", rest.Out)});
+        ASSERT_EQ(merged.Status, 0) << merged.Err;
+        EXPECT_EQ(merged.Out, Whole().Out);
+    }
 }
 
 // A run that blows up runs on to its end, its row ok but warned.
@@ -203,10 +217,12 @@ TEST_F(Sweep, UnstableSetIsWarnedInItsRow)
     ASSERT_EQ(done.Status, 0) << done.Err;
     const SummaryFile file = ReadSummaryFile(Saved("unstable.csv", done.Out));
     ASSERT_EQ(file.Rows.size(), 2u);
-    EXPECT_TRUE(file.Rows[0].Line.ends_with(",ok,")) << file.Rows[0].Line;
+    EXPECT_TRUE(file.Rows[0].Line.ends_with(",ok,,classic,held")) << file.Rows[0].Line;
     const std::vector<std::string> unstable = CsvFields(file.Rows[1].Line);
-    EXPECT_EQ(unstable[unstable.size() - 2], "ok");
-    EXPECT_TRUE(unstable.back().starts_with("The run went numerically unstable")) << unstable.back();
+    ASSERT_GE(unstable.size(), 4u);
+    EXPECT_EQ(unstable[unstable.size() - 4], "ok");
+    const std::string& warning = unstable[unstable.size() - 3];
+    EXPECT_TRUE(warning.starts_with("The run went numerically unstable")) << warning;
 }
 
 // What a kill or a full disk leaves: a set whose process was killed or that
@@ -218,11 +234,12 @@ TEST_F(Sweep, ResumeRunsAgainWhatAKillLeftUnfinished)
     ASSERT_EQ(Whole().Status, 0);
     const std::vector<std::string> rows = Lines(Whole().Out);
     const auto endedBy = [](const std::string& row, const std::string& ended) {
+        // ended, then warning, integrator and drive
         std::vector<std::string> fields = CsvFields(row);
         std::string line = fields[0];
-        for (std::size_t i = 1; i + 2 < fields.size(); ++i)
+        for (std::size_t i = 1; i + 4 < fields.size(); ++i)
             line += "," + fields[i];
-        return line + "," + ended + ",";
+        return line + "," + ended + ",," + fields[fields.size() - 2] + "," + fields.back();
     };
     const struct {
         const char* Name;
@@ -321,7 +338,7 @@ TEST_F(Sweep, InterruptedLeavesOnlyCompleteRows)
     ASSERT_GE(file.Rows.size(), 1u);
     ASSERT_LT(file.Rows.size(), 20u);
     for (std::size_t i = 0; i < file.Rows.size(); ++i) {
-        EXPECT_TRUE(file.Rows[i].Line.ends_with(",ok,")) << file.Rows[i].Line;
+        EXPECT_TRUE(file.Rows[i].Line.ends_with(",ok,,classic,held")) << file.Rows[i].Line;
         if (i > 0) {
             EXPECT_GT(file.Rows[i].Set, file.Rows[i - 1].Set);
         }
