@@ -15,11 +15,30 @@ std::string Override(const Sweep& sweep, std::size_t value)
     return "--" + std::string(sweep.Name) + "=" + sweep.Values[value];
 }
 
+// "--sweep NAME=VALUE: ", which a refusal of that value starts with.
+std::string SweptValue(const Sweep& sweep, std::size_t value)
+{
+    return "--sweep " + std::string(sweep.Name) + "=" + sweep.Values[value] + ": ";
+}
+
 std::string Megabytes(std::uint64_t bytes)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%.0f MB", static_cast<double>(bytes) / 1e6);
     return text;
+}
+
+// The options of args with one value of sweep laid over them; an option the
+// value makes refused is refused naming the value.
+RunOptions SweptOptions(const std::vector<std::string>& args, const Sweep& sweep, std::size_t value)
+{
+    std::vector<std::string> one = args;
+    one.push_back(Override(sweep, value));
+    try {
+        return ParseRunnerArgs(one);
+    } catch (const OptionError& e) {
+        throw OptionError(SweptValue(sweep, value) + e.what());
+    }
 }
 
 } // namespace
@@ -46,15 +65,11 @@ void CheckSweepValues(const std::vector<std::string>& args, const Grid& grid)
     const std::unique_ptr<Engine> engine = MakeEngine(Precision::Extended);
     for (const Sweep& sweep : grid.Sweeps()) {
         for (std::size_t value = 0; value < sweep.Values.size(); ++value) {
-            std::vector<std::string> one = args;
-            one.push_back(Override(sweep, value));
-            const std::string named = "--sweep " + std::string(sweep.Name) + "=" + sweep.Values[value] + ": ";
+            const RunOptions options = SweptOptions(args, sweep, value);
             try {
-                BuildChain(*engine, ParseRunnerArgs(one).Params);
+                BuildChain(*engine, options.Params);
             } catch (const ChainRefused& e) {
-                throw OptionError(named + e.what());
-            } catch (const OptionError& e) {
-                throw OptionError(named + e.what());
+                throw OptionError(SweptValue(sweep, value) + e.what());
             }
         }
     }
@@ -86,11 +101,8 @@ void CheckSweepMemory(const std::vector<std::string>& args, const Grid& grid, st
     };
     std::uint64_t largest = need(ParseRunnerArgs(args));
     for (const Sweep& sweep : grid.Sweeps())
-        for (std::size_t value = 0; value < sweep.Values.size(); ++value) {
-            std::vector<std::string> one = args;
-            one.push_back(Override(sweep, value));
-            largest = std::max(largest, need(ParseRunnerArgs(one)));
-        }
+        for (std::size_t value = 0; value < sweep.Values.size(); ++value)
+            largest = std::max(largest, need(SweptOptions(args, sweep, value)));
     const std::uint64_t together = static_cast<std::uint64_t>(std::min(jobs, grid.Count()));
     const std::uint64_t available = AvailableMemoryBytes();
     if (together > 1 && largest * together > available / 2)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -120,6 +122,48 @@ TEST_F(Sweep, SharesTogetherAreTheWholeSweepEachSetOnce)
     const Finished merged = RunSoliton(merge);
     ASSERT_EQ(merged.Status, 0) << merged.Err;
     EXPECT_EQ(merged.Out, Whole().Out);
+}
+
+// A sweep over the schemes gives one row per scheme, named in its columns,
+// each the summary of a run by that scheme alone; a sweep over the drives
+// likewise.
+TEST(SchemeSweep, GivesOneRowPerSchemeAsItsOwnSummary)
+{
+    const struct {
+        std::vector<std::string> Sweep;
+        std::vector<std::vector<std::string>> Options; // of each set, in order
+        std::vector<std::string> Named;                // integrator,drive of each set
+    } cases[] = {
+        {{"--drive", "exact", "--sweep", "integrator=classic,rkn4,symplectic"},
+         {{"--drive", "exact", "--integrator", "classic"},
+          {"--drive", "exact", "--integrator", "rkn4"},
+          {"--drive", "exact", "--integrator", "symplectic"}},
+         {"classic,exact", "rkn4,exact", "symplectic,exact"}},
+        {{"--integrator", "rkn4", "--sweep", "drive=held,exact"},
+         {{"--integrator", "rkn4", "--drive", "held"}, {"--integrator", "rkn4", "--drive", "exact"}},
+         {"rkn4,held", "rkn4,exact"}},
+    };
+    const std::vector<std::string> base = {"--steps", "30", "--pendulums", "6", "--friction", "0", "--exact"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Sweep.back());
+        const Finished done = RunSoliton(With(With(base, c.Sweep), {"--jobs", "2"}));
+        ASSERT_EQ(done.Status, 0) << done.Err;
+        const std::vector<std::string> rows = Lines(done.Out);
+        ASSERT_EQ(rows.size(), c.Options.size() + 1);
+        EXPECT_TRUE(rows[0].ends_with(",ended,warning,integrator,drive")) << rows[0];
+        for (std::size_t i = 0; i < c.Options.size(); ++i) {
+            EXPECT_TRUE(rows[i + 1].ends_with(",ok,," + c.Named[i])) << rows[i + 1];
+            const Finished alone = RunSoliton(With(With(base, c.Options[i]), {"--summary"}));
+            ASSERT_EQ(alone.Status, 0) << alone.Err;
+            EXPECT_EQ(WithoutSet(rows[i + 1]), Lines(alone.Out)[1]);
+        }
+        const std::vector<std::string> header = CsvFields(rows[0]);
+        const std::size_t energy = static_cast<std::size_t>(
+            std::find(header.begin(), header.end(), "final-energy") - header.begin());
+        ASSERT_LT(energy, header.size());
+        for (std::size_t i = 2; i < rows.size(); ++i)
+            EXPECT_NE(CsvFields(rows[i])[energy], CsvFields(rows[i - 1])[energy]) << "sets " << i - 1 << " and " << i;
+    }
 }
 
 TEST_F(Sweep, AFaultingSetLeavesTheOthersRowsAsTheyAre)
@@ -418,7 +462,18 @@ INSTANTIATE_TEST_SUITE_P(
                     Ticks({"--sweep", "mass=1:2:1000", "--sweep", "dt=1:2:1000", "--sweep", "friction=0,1"}),
                     "more than 1000000 parameter sets"},
         RefusalCase{"SweptTwice", Ticks({"--sweep", "mass=1", "--sweep", "mass=2"}), "mass is swept twice"},
-        RefusalCase{"NoLength", {"--sweep", "mass=1,2"}, "--ticks or --steps"}),
+        RefusalCase{"NoLength", {"--sweep", "mass=1,2"}, "--ticks or --steps"},
+        RefusalCase{"UnknownIntegrator", Ticks({"--sweep", "integrator=classic,rk4"}), "'rk4' is not a name of integrator"},
+        RefusalCase{"RangeOfDrives", Ticks({"--sweep", "drive=held:exact:2"}), "is not a name of drive"},
+        RefusalCase{"SymplecticHeld", Ticks({"--sweep", "integrator=classic,symplectic"}),
+                    "integrator=symplectic: --integrator symplectic with --drive held"},
+        RefusalCase{"SymplecticInOneSet",
+                    Ticks({"--drive", "exact", "--sweep", "integrator=rkn4,symplectic", "--sweep", "drive=exact,held"}),
+                    "set 4 (integrator=symplectic, drive=held)"},
+        RefusalCase{"IntegratorSweptTwice", Ticks({"--sweep", "integrator=rkn4", "--sweep", "integrator=classic"}),
+                    "integrator is swept twice"},
+        RefusalCase{"PlotAlongNames", Ticks({"--sweep", "integrator=classic,rkn4", "--plot", "p.png"}),
+                    "--plot: the first --sweep, integrator"}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return info.param.Name; });
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,155 @@
+// soliton-run's integrators, drives and runs to a simulated time, against the
+// model stepped in this process.
+
+#include "model/engine.h"
+#include "model/scheme.h"
+#include "study/summaryfile.h"
+#include "tests/support/csvtable.h"
+#include "tests/support/process.h"
+#include "text/parameters.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct SchemeCase {
+    const char* Name;
+    Precision Arithmetic;
+    Scheme Method;
+};
+
+class SchemeCourse : public testing::TestWithParam<SchemeCase> {};
+
+// The last row of a course of 40 steps is the row the engine reaches when
+// stepped 40 times by the same scheme; the drive is on throughout, so the
+// drive's own formula counts too.
+TEST_P(SchemeCourse, IsTheEngineSteppedByThatScheme)
+{
+    const SchemeCase& c = GetParam();
+    constexpr int Steps = 40;
+    ChainParams params = DefaultChainParams();
+    params.Count = 8;
+    params.Mu = 0;
+    const std::unique_ptr<Engine> engine = MakeEngine(c.Arithmetic);
+    engine->Init(params);
+    engine->SetScheme(c.Method);
+    for (int i = 0; i < Steps; ++i)
+        engine->Step();
+    std::vector<long double> angles(8), velocities(8);
+    engine->ReadRow(angles, velocities);
+
+    const Finished done = RunSoliton({"--pendulums", "8", "--friction", "0", "--steps", std::to_string(Steps),
+                                      "--precision", c.Arithmetic == Precision::Double ? "double" : "extended",
+                                      "--integrator", IntegratorName(c.Method.Method), "--drive",
+                                      DriveName(c.Method.DriveMode), "--state", "--exact"});
+    ASSERT_EQ(done.Status, 0) << done.Err;
+    const CsvTable table = ReadCsv(done.Out);
+    ASSERT_EQ(table.Rows.size(), std::size_t{Steps + 1});
+    const std::vector<long double>& last = table.Rows.back();
+    const std::size_t phi = table.Header.size() - 16;
+    for (std::size_t i = 0; i < 8; ++i) {
+        EXPECT_TRUE(SameBits(last[phi + i], angles[i])) << "phi_" << i;
+        EXPECT_TRUE(SameBits(last[phi + 8 + i], velocities[i])) << "omega_" << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Schemes, SchemeCourse,
+    testing::Values(SchemeCase{"ClassicHeld", Precision::Extended, {Integrator::Classic, Drive::Held}},
+                    SchemeCase{"ClassicExact", Precision::Extended, {Integrator::Classic, Drive::Exact}},
+                    SchemeCase{"Rkn4Held", Precision::Extended, {Integrator::Rkn4, Drive::Held}},
+                    SchemeCase{"Rkn4Exact", Precision::Double, {Integrator::Rkn4, Drive::Exact}},
+                    SchemeCase{"SymplecticExact", Precision::Extended, {Integrator::Symplectic, Drive::Exact}},
+                    SchemeCase{"SymplecticExactDouble", Precision::Double, {Integrator::Symplectic, Drive::Exact}}),
+    [](const testing::TestParamInfo<SchemeCase>& info) { return info.param.Name; });
+
+// Each scheme moves the row its own way: a course that ignored the option
+// would match the default one.
+TEST(SchemeCourse, EverySchemeGivesItsOwnRow)
+{
+    std::vector<std::string> outs;
+    for (const char* integrator : {"classic", "rkn4", "symplectic"}) {
+        const Finished done = RunSoliton({"--pendulums", "8", "--friction", "0", "--steps", "20", "--integrator",
+                                          integrator, "--drive", "exact", "--state", "--exact"});
+        ASSERT_EQ(done.Status, 0) << done.Err;
+        outs.push_back(done.Out);
+    }
+    EXPECT_NE(outs[0], outs[1]);
+    EXPECT_NE(outs[1], outs[2]);
+    EXPECT_NE(outs[0], outs[2]);
+}
+
+struct TimeCase {
+    const char* Name;
+    std::string Dt;
+    std::string End;
+    std::int64_t Steps; // the steps the run takes
+};
+
+class RunToTime : public testing::TestWithParam<TimeCase> {};
+
+// Rows at every full tick of 300 steps, then one for the last, short tick;
+// the run ends at the first step with t >= T - dt/2.
+TEST_P(RunToTime, EndsAtTheFirstStepWithinHalfAStep)
+{
+    const TimeCase& c = GetParam();
+    const Finished done = RunSoliton({"--pendulums", "5", "--dt", c.Dt, "--time", c.End, "--exact"});
+    ASSERT_EQ(done.Status, 0) << done.Err;
+    const CsvTable table = ReadCsv(done.Out);
+    ASSERT_EQ(table.Header[1], "tick");
+    const std::int64_t ticks = (c.Steps + 299) / 300;
+    ASSERT_EQ(table.Rows.size(), static_cast<std::size_t>(ticks + 1));
+
+    const std::unique_ptr<Engine> engine = MakeEngine(Precision::Extended);
+    ChainParams params = DefaultChainParams();
+    params.Count = 5;
+    params.Dt = std::stold(c.Dt);
+    engine->Init(params);
+    for (std::int64_t tick = 1; tick <= ticks; ++tick) {
+        for (std::int64_t k = (tick - 1) * 300; k < std::min(tick * 300, c.Steps); ++k)
+            engine->Step();
+        EXPECT_TRUE(SameBits(table.Rows[tick][2], engine->Time())) << "tick " << tick;
+        EXPECT_EQ(table.Rows[tick][1], tick);
+    }
+    const long double end = std::stold(c.End);
+    EXPECT_GE(engine->Time(), end - params.Dt / 2);
+    if (c.Steps > 0)
+        EXPECT_LT(engine->Time() - params.Dt, end - params.Dt / 2) << "one step too many";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, RunToTime,
+    testing::Values(TimeCase{"Zero", "0.001", "0", 0}, TimeCase{"BelowHalfAStep", "0.001", "0.0004", 0},
+                    TimeCase{"AboveHalfAStep", "0.001", "0.0006", 1},
+                    TimeCase{"OnATickBoundary", "0.0001", "0.06", 600},
+                    TimeCase{"ShortLastTick", "0.0001", "0.0301", 301},
+                    TimeCase{"BetweenSteps", "0.001", "0.3124", 312},
+                    TimeCase{"JustPastHalfAStep", "0.001", "0.31251", 313}),
+    [](const testing::TestParamInfo<TimeCase>& info) { return info.param.Name; });
+
+// A summary of a run to a time ends there, and names its scheme.
+TEST(RunToTime, SummaryEndsAtTheTimeAndNamesTheScheme)
+{
+    const Finished done = RunSoliton({"--summary", "--pendulums", "5", "--time", "0.05", "--integrator", "rkn4",
+                                      "--drive", "exact"});
+    ASSERT_EQ(done.Status, 0) << done.Err;
+    const std::size_t lineEnd = done.Out.find('\n');
+    const std::vector<std::string> header = CsvFields(done.Out.substr(0, lineEnd));
+    const std::vector<std::string> row = CsvFields(done.Out.substr(lineEnd + 1, done.Out.size() - lineEnd - 2));
+    ASSERT_EQ(header.size(), row.size());
+    ASSERT_GE(header.size(), 4u);
+    EXPECT_EQ(header[header.size() - 2], "integrator");
+    EXPECT_EQ(header.back(), "drive");
+    EXPECT_EQ(row[row.size() - 2], "rkn4");
+    EXPECT_EQ(row.back(), "exact");
+    for (std::size_t i = 0; i < header.size(); ++i)
+        if (header[i] == "end-time") {
+            EXPECT_NEAR(std::stold(row[i]), 0.05L, 1e-12L);
+        }
+}
+
+} // namespace
