@@ -237,7 +237,7 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
         throw OptionError("--dt: the time step " + Quoted(setup.Texts[FieldIndex(*dt)]) +
                           " s is not above zero: time would stand still or run backwards");
     }
-    run.Method = ChosenScheme(Scheme{}, integratorOption, driveOption, run.Params);
+    run.Method = ChosenScheme(setup.Method, integratorOption, driveOption, run.Params);
     if (run.Mode == Advance::Time && PlannedCounts(PlanOf(run)) > 2147483647)
         throw OptionError("--time: " + std::to_string(static_cast<double>(run.EndTime)) +
                           " s takes more ticks than a run can count at this time step");
