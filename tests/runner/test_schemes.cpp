@@ -3,8 +3,10 @@
 
 #include "model/engine.h"
 #include "model/scheme.h"
+#include "setup/setup.h"
 #include "study/summaryfile.h"
 #include "tests/support/csvtable.h"
+#include "tests/setup/scratchdir.h"
 #include "tests/support/process.h"
 #include "text/parameters.h"
 
@@ -81,6 +83,28 @@ TEST(SchemeCourse, EverySchemeGivesItsOwnRow)
     EXPECT_NE(outs[0], outs[1]);
     EXPECT_NE(outs[1], outs[2]);
     EXPECT_NE(outs[0], outs[2]);
+}
+
+// A setup's scheme is the run's; --integrator and --drive override it.
+TEST(SchemeCourse, TheSetupsSchemeIsTakenAndTheOptionsOverrideIt)
+{
+    const ScratchDir dir;
+    ::Setup setup;
+    for (std::size_t i = 0; i < setup.Texts.size(); ++i)
+        setup.Texts[i] = ParameterFields[i].DefaultText;
+    setup.Method = {Integrator::Rkn4, Drive::Exact};
+    const std::string file = dir.Path("rkn4.json");
+    WriteSetupFile(file, setup);
+    const std::vector<std::string> row = {"--pendulums", "8", "--steps", "20", "--state", "--exact"};
+    const auto run = [&](std::vector<std::string> args) {
+        args.insert(args.end(), row.begin(), row.end());
+        const Finished done = RunSoliton(args);
+        EXPECT_EQ(done.Status, 0) << done.Err;
+        return done.Out;
+    };
+    EXPECT_EQ(run({"--setup", file}), run({"--integrator", "rkn4", "--drive", "exact"}));
+    EXPECT_EQ(run({"--setup", file, "--integrator", "classic", "--drive", "held"}), run({}));
+    EXPECT_EQ(run({"--drive", "held", "--setup", file}), run({"--integrator", "rkn4"}));
 }
 
 struct TimeCase {
