@@ -79,6 +79,11 @@ struct VideoEncoder::Parts {
     explicit Parts(const std::string& path) : File(path) {}
     ~Parts()
     {
+        // A file abandoned after its header (a failed write, a recording
+        // dropped unfinished) still has packets queued in the muxer, which
+        // only the trailer releases; what it writes goes nowhere.
+        if (HeaderWritten && !TrailerWritten)
+            av_write_trailer(Format);
         sws_freeContext(Scale);
         av_frame_free(&Picture);
         av_packet_free(&Packet);
@@ -104,6 +109,8 @@ struct VideoEncoder::Parts {
     std::size_t PaddedRow = 0;        // bytes from one of its rows to the next, aligned for swscale
     std::int64_t Frames = 0;
     bool Finished = false;
+    bool HeaderWritten = false;  // avformat_write_header succeeded
+    bool TrailerWritten = false; // av_write_trailer was called
     // The message of the first write that failed: FFmpeg keeps only a code.
     std::string WriteFailure;
 
@@ -212,6 +219,7 @@ struct VideoEncoder::Parts {
         const int written = avformat_write_header(Format, &muxerOptions);
         av_dict_free(&muxerOptions);
         Check(written, "writing the header");
+        HeaderWritten = true;
     }
 
     // Sends frame (nullptr: the end) and writes every packet the encoder gives back.
@@ -310,6 +318,7 @@ void VideoEncoder::Finish()
         throw std::runtime_error("Nothing was recorded into " + Quoted(parts->File.Path()) +
                                  ": no picture came while recording");
     parts->Encode(nullptr);
+    parts->TrailerWritten = true;
     parts->Check(av_write_trailer(parts->Format), "ending the file");
     avio_flush(parts->Format->pb);
     parts->Check(parts->Format->pb->error, "writing the file");
