@@ -1,6 +1,7 @@
 #include "desktop/kinkexport.h"
 
 #include "csv/csvwriter.h"
+#include "run/plan.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,20 +10,13 @@
 #include <limits>
 #include <stdexcept>
 
-namespace {
-
-// Integration steps in a tick of soliton-run.
-constexpr std::int64_t RunnerTickSteps = 300;
-
-} // namespace
-
 std::string KinkCourseCsv(const std::vector<KinkCourseRow>& rows)
 {
     if (rows.empty())
         throw std::runtime_error("There is no kink course to export yet: open the analysis window, then press Reset");
     bool ticksOnly = true;
     for (std::size_t i = 0; i < rows.size(); ++i)
-        ticksOnly = ticksOnly && rows[i].Steps == RunnerTickSteps * static_cast<std::int64_t>(i);
+        ticksOnly = ticksOnly && rows[i].Steps == std::int64_t{CourseTickSteps()} * static_cast<std::int64_t>(i);
     if (!ticksOnly && rows.back().Steps > std::numeric_limits<std::int32_t>::max())
         throw std::runtime_error("The kink course has " + std::to_string(rows.back().Steps) +
                                  " steps since its Reset, more than its CSV can count");
