@@ -11,6 +11,7 @@
 #include "runner/theoryoutput.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -141,5 +142,9 @@ int main(int argc, char** argv)
     // descriptor and receive the rows meant for it.
     if (fcntl(STDOUT_FILENO, F_GETFD) == -1)
         return Report(ExitUsage, "Cannot write the output: standard output is closed");
+    // A file size limit (a shell's ulimit -f) kills the process at the write
+    // that crosses it, before the old file can be kept and a temporary one
+    // removed; ignored, the write fails and is reported as a full disk is.
+    std::signal(SIGXFSZ, SIG_IGN);
     return Finish(Main(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1))));
 }

@@ -7,6 +7,7 @@
 #include "tests/runner/replay.h"
 #include "analysis/theory.h"
 
+#include <iterator>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -306,6 +307,25 @@ TEST(Map, FailedWriteAfterTheRunIsReported)
     EXPECT_EQ(Lines(cut.Out).size(), 42u);
     EXPECT_TRUE(cut.Err.starts_with("soliton-run: Cannot write the map to '" + file + "': only 512 of its ")) << cut.Err;
     EXPECT_FALSE(std::filesystem::exists(file));
+
+    // The same limit with the signal's default action, as a shell's ulimit
+    // leaves it: the program is not killed half-way, it says so, and the old
+    // map stays whole with nothing left beside it.
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path() / "limited";
+    std::filesystem::create_directories(folder);
+    const std::string old = (folder / "old.png").string();
+    std::FILE* written = std::fopen(old.c_str(), "w");
+    ASSERT_NE(written, nullptr);
+    std::fputs("old", written);
+    std::fclose(written);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const Finished limited = RunSoliton({"--steps", "40", "--pendulums", "3000", "--precision", "double", "--map", old});
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(limited.Status, 1);
+    EXPECT_TRUE(limited.Err.starts_with("soliton-run: Cannot write the map to '" + old + "': ")) << limited.Err;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(std::filesystem::file_size(old), 3u);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(Map, RowLimitCountsTheRowsThatAreWritten)
