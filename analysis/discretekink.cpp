@@ -1,6 +1,7 @@
 #include "analysis/discretekink.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -21,6 +22,11 @@ constexpr int MaxIterations = 60;
 // lies some 35 orders of magnitude below the kink's.
 constexpr long double HalfLengthInWidths = 40;
 constexpr std::int32_t LeastHalfLength = 30;
+
+// The widest kink found, in spacings: its row of some 80 000 pendulums takes
+// a fraction of a second, and its energy lies within 2e-7 of the
+// continuum's (E_s / E0 - 1 falls as the square of a / d).
+constexpr long double WidestKink = 1000;
 
 void RequirePositive(long double value, const char* name)
 {
@@ -69,6 +75,14 @@ StaticKink FindStaticKink(const ChainParams& params, KinkCentre centre)
     const long double g = params.Mass * Gravity * params.CMPos;                                    // G
     const long double c = params.Prestression / params.Spacing * params.ArmLength * params.ArmLength; // C
     const long double widthSpacings = std::sqrt(c / g);                                           // d / a
+    if (widthSpacings > WidestKink) {
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "The discrete kink is not found for a width of %Lg spacings, above %Lg: its figures lie "
+                      "within 2e-7 of the continuum's",
+                      widthSpacings, WidestKink);
+        throw std::runtime_error(text);
+    }
     const std::int32_t half =
         std::max(LeastHalfLength, static_cast<std::int32_t>(std::ceil(HalfLengthInWidths * widthSpacings)));
     const bool between = centre == KinkCentre::BetweenPendulums;
@@ -90,6 +104,7 @@ StaticKink FindStaticKink(const ChainParams& params, KinkCentre centre)
     const std::size_t n = phi.size();
     std::vector<long double> diagonal(n), off(n), step(n);
     bool converged = false;
+    bool curvedUp = false; // every pivot of the last elimination positive
     for (int iteration = 0; iteration < MaxIterations && !converged; ++iteration) {
         for (std::size_t i = 0; i < n; ++i) {
             step[i] = -g * std::sin(phi[i]);
@@ -110,6 +125,7 @@ StaticKink FindStaticKink(const ChainParams& params, KinkCentre centre)
         step[n - 1] -= c * std::sin(across);
         diagonal[n - 1] += weight * c * std::cos(across);
         SolveTridiagonal(diagonal, off, step);
+        curvedUp = std::all_of(diagonal.begin(), diagonal.end(), [](long double pivot) { return pivot > 0; });
         long double largest = 0;
         for (std::size_t i = 0; i < n; ++i) {
             phi[i] += step[i];
@@ -119,7 +135,18 @@ StaticKink FindStaticKink(const ChainParams& params, KinkCentre centre)
             break;
         converged = largest < Converged;
     }
-    if (!converged) {
+    // Newton steps find any stationary point near the start. On a coarse row
+    // they may reach one that is no single kink (the whole turn made in one
+    // band, which holds no energy): the kink sought falls down the row by
+    // less than pi from each pendulum to the next and, among
+    // mirror-symmetric rows, is a minimum (the kink's translation, its one
+    // soft direction, is not among them), so every pivot of the Hessian's
+    // elimination is positive.
+    const auto fallsGently = [](long double drop) { return drop >= 0 && drop < Pi; };
+    bool falling = fallsGently(between ? 2 * phi[n - 1] - 2 * Pi : phi[n - 1] - Pi);
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        falling = falling && fallsGently(phi[i] - phi[i + 1]);
+    if (!(converged && curvedUp && falling)) {
         char text[160];
         std::snprintf(text, sizeof text,
                       "The static kink %s was not found for a width of %Lg spacings: the row is too coarse",
@@ -177,6 +204,13 @@ DiscreteKinkFigures DiscreteKinkOf(const ChainParams& params)
     f.Energy = static_cast<double>(rest.Energy);
     f.SaddleEnergy = static_cast<double>(saddle.Energy);
     f.Barrier = static_cast<double>(saddle.Energy - rest.Energy);
+    // Each energy is a sum of positive terms, each formed to a few units in
+    // the last place: its rounding is at most about its number of terms
+    // times the epsilon of long double times the sum.
+    const auto rounding = [](const StaticKink& kink) {
+        return static_cast<long double>(2 * kink.Angles.size() + 4) * LDBL_EPSILON * kink.Energy;
+    };
+    f.BarrierBound = static_cast<double>(rounding(rest) + rounding(saddle));
     const long double width = FitKinkWidth(rest, params.Spacing);
     f.Width = static_cast<double>(width);
     f.WidthSpacings = static_cast<double>(width / params.Spacing);
@@ -186,15 +220,16 @@ DiscreteKinkFigures DiscreteKinkOf(const ChainParams& params)
 std::vector<FigureLine> DiscreteKinkLines(const DiscreteKinkFigures& f, const ChainFigures& continuum)
 {
     return {
-        {"E_s", "Discrete kink energy E_s", f.Energy, "J",
+        {"discrete_E_s", "Discrete kink energy E_s", f.Energy, "J",
          "the row's own static kink between two pendulums: bands and gravity at a stationary point"},
-        {"E_s_over_E0", "Discrete over continuum E_s/E0", f.Energy / continuum.KinkEnergy, "1",
+        {"discrete_E_s_over_E0", "Discrete over continuum E_s/E0", f.Energy / continuum.KinkEnergy, "1",
          "E_s / E0, E0 the continuum's kink energy"},
-        {"w", "Discrete kink width w", f.Width, "m",
-         "fit of the row's own static kink to 4 atan(exp(-x / w))"},
-        {"w_spacings", "Discrete kink width w/a", f.WidthSpacings, "spacings", "w / a"},
-        {"pn_barrier", "Peierls\u2013Nabarro barrier", f.Barrier, "J",
-         "the row's own kink centred on a pendulum less the one between two"},
+        {"discrete_w", "Discrete kink width w", f.Width, "m",
+         "fit of the row's own static kink between two pendulums to 4 atan(exp(-x / w))"},
+        {"discrete_w_spacings", "Discrete kink width w/a", f.WidthSpacings, "spacings", "w / a"},
+        {"discrete_pn_barrier", "Peierls\u2013Nabarro barrier", f.BarrierResolved() ? f.Barrier : 0, "J",
+         "the row's own kink centred on a pendulum less the one between two; 0 where that is below the rounding "
+         "of the two energies"},
     };
 }
 
@@ -203,4 +238,18 @@ double MovingDiscreteKinkEnergy(const DiscreteKinkFigures& figures, const ChainF
     ChainFigures own = continuum;
     own.KinkEnergy = figures.Energy;
     return MovingKinkEnergy(own, speed);
+}
+
+std::vector<std::string> DiscreteKinkWarnings(const DiscreteKinkFigures& figures)
+{
+    std::vector<std::string> warnings;
+    if (!figures.BarrierResolved()) {
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "The Peierls-Nabarro barrier is below the rounding of the kinks' energies (%.2g J): it is "
+                      "given as 0.",
+                      figures.BarrierBound);
+        warnings.push_back(text);
+    }
+    return warnings;
 }

@@ -3,7 +3,9 @@
 #include "analysis/theory.h"
 #include "model/chain.h"
 
+#include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The row's own static kink: a stationary point of the row's energy (bands
@@ -34,8 +36,10 @@ struct StaticKink {
 // restricted to mirror-symmetric rows, so that the saddle, which a minimiser
 // slides off, is found as surely as the minimum. Throws std::invalid_argument
 // naming a parameter that is not a positive finite number, and
-// std::runtime_error when the steps do not converge (a row so coarse that no
-// such kink exists near the continuum's).
+// std::runtime_error when the steps do not reach a single kink that is a
+// minimum among mirror-symmetric rows (a row so coarse that no such kink
+// exists near the continuum's), or when the kink is wider than 1 000
+// spacings (there its figures lie within 2e-7 of the continuum's).
 StaticKink FindStaticKink(const ChainParams& params, KinkCentre centre);
 
 // The width w (m) of the least-squares fit of 4 atan(exp(-(x - x_c) / w)) to
@@ -48,8 +52,13 @@ struct DiscreteKinkFigures {
     double Energy = 0;        // E_s: the energy of the kink at rest between pendulums, J
     double SaddleEnergy = 0;  // the energy of the kink centred on a pendulum, J
     double Barrier = 0;       // the Peierls-Nabarro barrier, SaddleEnergy - Energy, J
+    double BarrierBound = 0;  // the rounding of that difference, J: a Barrier no larger is not resolved
     double Width = 0;         // w of the fit to the kink at rest between pendulums, m
     double WidthSpacings = 0; // w / a
+
+    // Whether the barrier exceeds the rounding of the energies it is formed
+    // from: for kinks wider than about 5 spacings it does not.
+    bool BarrierResolved() const { return std::fabs(Barrier) > BarrierBound; }
 };
 
 // Both kinks of the row params builds and the figures drawn from them; throws
@@ -57,10 +66,16 @@ struct DiscreteKinkFigures {
 DiscreteKinkFigures DiscreteKinkOf(const ChainParams& params);
 
 // The figures as they are listed beside the continuum's (FigureLines), in a
-// fixed order: E_s, E_s_over_E0, w, w_spacings, pn_barrier; each label and
-// formula says it is the row's own kink, not the continuum's. continuum
-// supplies E0.
+// fixed order: discrete_E_s, discrete_E_s_over_E0, discrete_w,
+// discrete_w_spacings, discrete_pn_barrier; each name, label and
+// formula says it is the row's own kink, not the continuum's; the width is
+// that of the kink between pendulums, and the barrier 0 where it is not
+// resolved. continuum supplies E0.
 std::vector<FigureLine> DiscreteKinkLines(const DiscreteKinkFigures& figures, const ChainFigures& continuum);
+
+// The warnings that apply to figures, each one sentence; empty when none
+// does.
+std::vector<std::string> DiscreteKinkWarnings(const DiscreteKinkFigures& figures);
 
 // The energy a free kink of the row moving at speed carries,
 // E_s / sqrt(1 - v^2 / c0^2), in J: MovingKinkEnergy with the row's own rest

@@ -176,6 +176,58 @@ TEST(DiscreteKink, RefusesParametersWithoutAKink)
     EXPECT_THROW(DiscreteKinkOf(p), std::invalid_argument);
 }
 
+// Newton steps from the continuum's kink on a coarse row reach stationary
+// points that are no single kink: at 1.91 spacings the whole turn made in one
+// band (no energy at all), at 1.54 a state above the saddle (a negative
+// barrier). Those are refused, as is a kink too wide to compute, rather than
+// given as the row's kink.
+TEST(DiscreteKink, RefusesWhatIsNoSingleKink)
+{
+    const struct {
+        long double spacing;
+        const char* said;
+    } cases[] = {
+        {0.13L, "too coarse"},
+        {0.2L, "too coarse"},
+        {0.4L, "too coarse"},
+        {4e-7L, "above 1000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<double>(c.spacing)));
+        try {
+            const DiscreteKinkFigures f = DiscreteKinkOf(Row(c.spacing));
+            ADD_FAILURE() << "E_s " << f.Energy << " J, barrier " << f.Barrier << " J";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
+        }
+    }
+    // Just finer, at 1.99 spacings, the kink is found and a minimum.
+    const DiscreteKinkFigures f = DiscreteKinkOf(Row(0.12L));
+    EXPECT_GT(f.Barrier, 0);
+    EXPECT_LT(f.Energy, CharacteristicFigures(Row(0.12L)).KinkEnergy);
+}
+
+// The barrier is the difference of two energies some 1e20 times larger for a
+// kink of 7 spacings: below their rounding it is not resolved, listed as 0
+// and warned of, never as the rounding's noise of either sign.
+TEST(DiscreteKink, BarrierBelowTheRoundingIsNotResolved)
+{
+    const DiscreteKinkFigures resolved = DiscreteKinkOf(Row());
+    EXPECT_TRUE(resolved.BarrierResolved());
+    EXPECT_GT(resolved.BarrierBound, 0);
+    EXPECT_LT(resolved.BarrierBound, 1e-6 * resolved.Barrier);
+    EXPECT_TRUE(DiscreteKinkWarnings(resolved).empty());
+
+    const ChainParams wide = Row(0.01L); // 6.9 spacings
+    const DiscreteKinkFigures unresolved = DiscreteKinkOf(wide);
+    EXPECT_FALSE(unresolved.BarrierResolved());
+    EXPECT_LE(std::fabs(unresolved.Barrier), unresolved.BarrierBound);
+    EXPECT_EQ(DiscreteKinkLines(unresolved, CharacteristicFigures(wide)).back().Value, 0);
+    const std::vector<std::string> warnings = DiscreteKinkWarnings(unresolved);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("below the rounding"), std::string::npos) << warnings[0];
+}
+
 // The figures as listed beside the continuum's, and a moving kink's energy
 // from the row's own rest energy: below the continuum's at every speed, and
 // none at c0.
@@ -188,7 +240,8 @@ TEST(DiscreteKink, ListedFiguresAndMovingEnergy)
     std::vector<std::string> names;
     for (const FigureLine& line : lines)
         names.push_back(line.Name);
-    EXPECT_EQ(names, (std::vector<std::string>{"E_s", "E_s_over_E0", "w", "w_spacings", "pn_barrier"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"discrete_E_s", "discrete_E_s_over_E0", "discrete_w",
+                                               "discrete_w_spacings", "discrete_pn_barrier"}));
     EXPECT_EQ(lines[0].Value, discrete.Energy);
     EXPECT_NEAR(lines[1].Value, 0.98692, 1e-4);
     EXPECT_EQ(lines[4].Value, discrete.Barrier);

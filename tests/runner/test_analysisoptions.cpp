@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -58,7 +59,7 @@ TEST(AnalysisHelp, NamesTheOptionsAndTheKinkColumns)
     const Finished done = RunSoliton({"--help"});
     ASSERT_EQ(done.Status, 0);
     for (const char* said : {"--theory ", "--kinks ", "--map FILE", "kink_position (m)", "kink_speed (m/s)", "charge",
-                             "100000 rows"})
+                             "100000 rows", "discrete_E_s ", "discrete_w_spacings", "discrete_pn_barrier"})
         EXPECT_NE(done.Out.find(said), std::string::npos) << said;
 }
 
@@ -69,7 +70,7 @@ TEST(Theory, PrintsEveryFigureOfTheChainGivenAsNameValueUnit)
     ASSERT_EQ(done.Status, 0) << done.Err;
     EXPECT_EQ(done.Err, "");
     const std::vector<std::string> lines = Lines(done.Out);
-    ASSERT_EQ(lines.size(), 10u);
+    ASSERT_EQ(lines.size(), 15u);
     EXPECT_EQ(lines[0], "figure,value,unit");
     const std::vector<std::string> c0 = Split(lines[1], ',');
     ASSERT_EQ(c0.size(), 3u);
@@ -80,13 +81,83 @@ TEST(Theory, PrintsEveryFigureOfTheChainGivenAsNameValueUnit)
     EXPECT_EQ(e0[0], "E0");
     EXPECT_NEAR(std::strtod(e0[1].c_str(), nullptr), 62.6418, 1e-4);
     EXPECT_EQ(e0[2], "J");
+    // The row's own kink after the continuum's figures, each line named so.
+    const char* const discrete[][2] = {{"discrete_E_s", "J"},      {"discrete_E_s_over_E0", "1"},
+                                       {"discrete_w", "m"},        {"discrete_w_spacings", "spacings"},
+                                       {"discrete_pn_barrier", "J"}};
+    for (std::size_t i = 0; i < std::size(discrete); ++i) {
+        const std::vector<std::string> line = Split(lines[10 + i], ',');
+        ASSERT_EQ(line.size(), 3u) << lines[10 + i];
+        EXPECT_EQ(line[0], discrete[i][0]);
+        EXPECT_EQ(line[2], discrete[i][1]);
+        EXPECT_TRUE(std::isfinite(std::strtod(line[1].c_str(), nullptr))) << lines[10 + i];
+    }
+}
+
+// The discrete kink's figures for the defaults: E_s = 22.6025 J, 1.3 % below
+// E0, narrower than d, and the barrier of 3.55e-8 J a slow kink climbs at
+// every spacing.
+TEST(Theory, PrintsTheRowsOwnKinkAfterTheContinuums)
+{
+    const Finished done = RunSoliton({"--theory"});
+    ASSERT_EQ(done.Status, 0) << done.Err;
+    EXPECT_EQ(done.Err, "");
+    const std::vector<std::string> lines = Lines(done.Out);
+    ASSERT_EQ(lines.size(), 15u);
+    const auto value = [&](std::size_t index, const char* name) {
+        const std::vector<std::string> fields = Split(lines[index], ',');
+        EXPECT_EQ(fields[0], name);
+        return std::strtod(fields[1].c_str(), nullptr);
+    };
+    const double e0 = value(6, "E0");
+    const double d = value(4, "d");
+    const double energy = value(10, "discrete_E_s");
+    EXPECT_NEAR(energy, 22.6025, 22.6025 * 1e-4);
+    EXPECT_DOUBLE_EQ(value(11, "discrete_E_s_over_E0"), energy / e0);
+    EXPECT_LT(value(12, "discrete_w"), d);
+    EXPECT_NEAR(value(13, "discrete_w_spacings"), 3.062, 1e-3);
+    EXPECT_NEAR(value(14, "discrete_pn_barrier"), 3.546e-8, 0.02 * 3.546e-8);
+}
+
+// Where the row's own kink cannot be given, the continuum's figures stand as
+// before and its lines read nan or 0, with a warning saying why: a row too
+// coarse for it, a kink too wide to compute, and one whose barrier is below
+// the rounding of the energies it is the difference of.
+TEST(Theory, SaysWhyTheRowsOwnKinkIsNotGiven)
+{
+    const struct {
+        const char* spacing;
+        const char* said;
+        bool energyGiven;
+    } cases[] = {
+        {"0.2", "not found for a width of 1.54", false},
+        {"1e-7", "above 1000", false},
+        {"0.01", "below the rounding", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spacing);
+        const Finished done = RunSoliton({"--theory", "--spacing", c.spacing});
+        ASSERT_EQ(done.Status, 0) << done.Err;
+        const std::vector<std::string> lines = Lines(done.Out);
+        ASSERT_EQ(lines.size(), 15u);
+        EXPECT_TRUE(std::isfinite(std::strtod(Split(lines[6], ',')[1].c_str(), nullptr)));
+        const double energy = std::strtod(Split(lines[10], ',')[1].c_str(), nullptr);
+        const double barrier = std::strtod(Split(lines[14], ',')[1].c_str(), nullptr);
+        EXPECT_EQ(std::isfinite(energy), c.energyGiven) << lines[10];
+        if (c.energyGiven)
+            EXPECT_EQ(barrier, 0) << lines[14];
+        else
+            EXPECT_TRUE(std::isnan(barrier)) << lines[14];
+        EXPECT_NE(done.Err.find(c.said), std::string::npos) << done.Err;
+        EXPECT_TRUE(done.Err.starts_with("soliton-run: warning: ")) << done.Err;
+    }
 }
 
 TEST(Theory, WarnsOnStandardErrorOfACoarseStepAndStillPrints)
 {
     const Finished done = RunSoliton({"--theory", "--dt", "0.002"}); // band top x dt = 0.175
     ASSERT_EQ(done.Status, 0) << done.Err;
-    EXPECT_EQ(Lines(done.Out).size(), 10u);
+    EXPECT_EQ(Lines(done.Out).size(), 15u);
     EXPECT_NE(done.Err.find("warning"), std::string::npos) << done.Err;
     EXPECT_NE(done.Err.find("time step"), std::string::npos) << done.Err;
     EXPECT_EQ(Lines(done.Err).size(), 1u);
