@@ -4,6 +4,7 @@
 #include "analysiswindow/energycharts.h"
 #include "analysiswindow/figurespanel.h"
 #include "model/engine.h"
+#include "model/scheme.h"
 #include "run/plan.h"
 #include "analysiswindow/spacetimeview.h"
 #include "analysiswindow/trackerpanel.h"
@@ -92,19 +93,28 @@ void AnalysisWindow::Restart()
         energies.Clear();
         tracker.Clear();
         figures.reset();
+        discrete.reset();
         trackerPanel->Clear();
         charts->Show(energies);
         const Engine& chain = form->Chain();
         if (chain.Count() == 0) {
+            charts->ShowScheme(std::nullopt);
             figuresPanel->ShowNone(QStringLiteral("No row yet."));
             return;
         }
         const ChainParams params = chain.Params();
+        charts->ShowScheme(chain.CurrentScheme());
         try {
             figures = CharacteristicFigures(params);
-            figuresPanel->Show(*figures);
+            QString whyNoDiscrete;
+            try {
+                discrete = DiscreteKinkOf(params);
+            } catch (const std::runtime_error& e) {
+                whyNoDiscrete = QString::fromUtf8(e.what()) + QLatin1Char('.');
+            }
+            figuresPanel->Show(chain.CurrentScheme(), *figures, discrete, whyNoDiscrete);
         } catch (const std::invalid_argument& e) {
-            figuresPanel->ShowNone(QString::fromUtf8(e.what()));
+            figuresPanel->ShowNone(QString::fromUtf8(e.what()), chain.CurrentScheme());
         }
         tracker = KinkTracker(figures ? 2 * figures->WaveSpeed : std::numeric_limits<double>::infinity());
         const double slot = SlotOf(params.Dt);
@@ -182,7 +192,7 @@ void AnalysisWindow::Record()
 
     mapView->SetFront(chain.Front());
     charts->Show(energies);
-    trackerPanel->Show(reading, figures, (kinetic + potential) + spring);
+    trackerPanel->Show(reading, figures, discrete, (kinetic + potential) + spring);
 }
 
 void AnalysisWindow::ShowRunWarning(const QString& warning)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "analysis/discretekink.h"
 #include "analysis/energyhistory.h"
 #include "analysis/kinktracker.h"
 #include "analysis/spacetimemap.h"
@@ -98,6 +99,7 @@ private:
     EnergyHistory energies;
     KinkTracker tracker;
     std::optional<ChainFigures> figures;
+    std::optional<DiscreteKinkFigures> discrete; // the row's own kink, where it has one
     std::vector<KinkCourseRow> course;
     std::int64_t steps = 0; // since the Reset
     bool fromReset = true;

@@ -19,6 +19,8 @@ namespace {
 
 const char* const SeriesNames[] = {"kinetic", "gravitational", "bands", "total", "relative change"};
 
+const QString EnergiesTitle = QStringLiteral("Energies of the row");
+
 QList<QPointF> Points(const BoundedSeries& series)
 {
     QList<QPointF> points;
@@ -103,7 +105,7 @@ EnergyCharts::Plot EnergyCharts::MakePlot(const QString& title, const QString& v
 
 EnergyCharts::EnergyCharts(QWidget* parent) : QWidget(parent)
 {
-    energies = MakePlot(QStringLiteral("Energies of the row"), QStringLiteral("energy (J)"));
+    energies = MakePlot(EnergiesTitle, QStringLiteral("energy (J)"));
     driftAxis = new QCategoryAxis;
     driftAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     drift = MakePlot(QStringLiteral("Relative change of the total since the drive ended"),
@@ -162,4 +164,17 @@ void EnergyCharts::Show(const EnergyHistory& history)
 QStringList EnergyCharts::DriftLabels() const
 {
     return driftAxis->categoriesLabels();
+}
+
+void EnergyCharts::ShowScheme(const std::optional<Scheme>& scheme)
+{
+    energies.chart->setTitle(scheme ? EnergiesTitle + QStringLiteral(", stepped with %1 and the %2 drive")
+                                                          .arg(QLatin1String(IntegratorName(scheme->Method)),
+                                                               QLatin1String(DriveName(scheme->DriveMode)))
+                                    : EnergiesTitle);
+}
+
+QString EnergyCharts::Title() const
+{
+    return energies.chart->title();
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "model/scheme.h"
+
 #include <QStringList>
 #include <QWidget>
+
+#include <optional>
 
 class EnergyHistory;
 class QCategoryAxis;
@@ -19,6 +23,13 @@ public:
 
     // Shows history; every series is replaced by its points.
     void Show(const EnergyHistory& history);
+
+    // Names in the title the integrator and drive the row shown is stepped
+    // with, so that the charts, saved, say how they were made; none: no row.
+    void ShowScheme(const std::optional<Scheme>& scheme);
+
+    // The title of the energies' chart, for tests.
+    QString Title() const;
 
     // The series as shown, for tests: kinetic, potential, bands, total, drift.
     const QLineSeries* Series(int index) const;

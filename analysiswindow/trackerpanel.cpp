@@ -1,5 +1,6 @@
 #include "analysiswindow/trackerpanel.h"
 
+#include "analysis/discretekink.h"
 #include "analysis/kinktracker.h"
 #include "analysis/theory.h"
 
@@ -22,8 +23,10 @@ TrackerPanel::TrackerPanel(QWidget* parent) : QGroupBox(QStringLiteral("Kink tra
     speed = Add("speed", QStringLiteral("Speed"),
                 QStringLiteral("Of the leading kink, least-squares fit over the last 0.5 s [m/s]"));
     fraction = Add("fraction", QStringLiteral("Speed / c0"), QStringLiteral("v / c0"));
-    freeEnergy = Add("freeEnergy", QStringLiteral("Free kink at that speed"),
-                     QStringLiteral("E0 / sqrt(1 - v\u00b2/c0\u00b2), while |v| < c0 [J]"));
+    freeEnergy = Add("freeEnergy", QStringLiteral("Free discrete kink, \u03b3\u00b7E_s"),
+                     QStringLiteral("The energy a free kink of the row moving at that speed carries, "
+                                    "\u03b3\u00b7E_s = E_s / sqrt(1 - v\u00b2/c0\u00b2), while |v| < c0, with E_s "
+                                    "the energy of the row's own static kink (not the continuum's E0) [J]"));
     rowEnergy = Add("rowEnergy", QStringLiteral("Energy in the row"),
                     QStringLiteral("Kinetic + gravitational + bands [J]"));
     Clear();
@@ -46,7 +49,8 @@ void TrackerPanel::Clear()
         label->setText(QStringLiteral("-"));
 }
 
-void TrackerPanel::Show(const KinkReading& reading, const std::optional<ChainFigures>& figures, double energy)
+void TrackerPanel::Show(const KinkReading& reading, const std::optional<ChainFigures>& figures,
+                        const std::optional<DiscreteKinkFigures>& discrete, double energy)
 {
     charge->setText(reading.NetCharge == 0 ? QStringLiteral("0") : QString::asprintf("%+d", reading.NetCharge));
     crossings->setText(QString::number(reading.Crossings));
@@ -58,7 +62,7 @@ void TrackerPanel::Show(const KinkReading& reading, const std::optional<ChainFig
     const bool withFigures = reading.Speed && figures;
     fraction->setText(withFigures ? QString::asprintf("%+.3f", *reading.Speed / figures->WaveSpeed)
                                   : QStringLiteral("-"));
-    const double free = withFigures ? MovingKinkEnergy(*figures, *reading.Speed) : NAN;
+    const double free = withFigures && discrete ? MovingDiscreteKinkEnergy(*discrete, *figures, *reading.Speed) : NAN;
     freeEnergy->setText(std::isfinite(free) ? QString::asprintf("%.3f J", free) : QStringLiteral("-"));
     rowEnergy->setText(QString::asprintf("%.3f J", energy));
 }

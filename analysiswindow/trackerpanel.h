@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/discretekink.h"
+
 #include <QGroupBox>
 
 #include <optional>
@@ -11,13 +13,16 @@ class QLabel;
 // The kink tracker's reading: the net charge, the number of kinks and
 // antikinks, the leading one's sign, position and fitted speed, that speed
 // as a fraction of c0 and, while it is below c0, the energy a free kink of
-// that speed carries beside the energy in the row.
+// the row moving at that speed carries, gamma E_s from the row's own static
+// kink (analysis/discretekink.h), beside the energy in the row.
 class TrackerPanel : public QGroupBox {
 public:
     explicit TrackerPanel(QWidget* parent = nullptr);
 
-    // figures: those of the row, when it has any; rowEnergy: its total, J.
-    void Show(const KinkReading& reading, const std::optional<ChainFigures>& figures, double rowEnergy);
+    // figures: the continuum's of the row, when it has any; discrete: its
+    // own kink's, when it has one; rowEnergy: its total, J.
+    void Show(const KinkReading& reading, const std::optional<ChainFigures>& figures,
+              const std::optional<DiscreteKinkFigures>& discrete, double rowEnergy);
 
     // Blank, as before a row.
     void Clear();

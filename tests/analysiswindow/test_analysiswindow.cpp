@@ -3,6 +3,7 @@
 
 #include "analysiswindow/analysiswindow.h"
 #include "analysis/colourmap.h"
+#include "analysis/discretekink.h"
 #include "analysis/energyhistory.h"
 #include "analysiswindow/energycharts.h"
 #include "analysiswindow/figurespanel.h"
@@ -167,7 +168,17 @@ private slots:
         QCOMPARE(window->Readout().Text("charge"), QStringLiteral("+1"));
         QVERIFY(window->Tracker().Reading().Speed.has_value());
         QVERIFY(window->Readout().Text("speed").endsWith(QStringLiteral(" m/s")));
-        QVERIFY(window->Readout().Text("freeEnergy").endsWith(QStringLiteral(" J")));
+        // The free kink's energy is the row's own kink's, gamma E_s: the
+        // continuum's gamma E0 would be more than the whole row holds.
+        const QString free = window->Readout().Text("freeEnergy");
+        QVERIFY(free.endsWith(QStringLiteral(" J")));
+        const ChainParams params = form->Chain().Params();
+        const double speed = *window->Tracker().Reading().Speed;
+        QCOMPARE(free, QString::asprintf("%.3f J", MovingDiscreteKinkEnergy(DiscreteKinkOf(params),
+                                                                          CharacteristicFigures(params), speed)));
+        const double rowEnergy = window->Readout().Text("rowEnergy").chopped(2).toDouble();
+        QVERIFY2(free.chopped(2).toDouble() < rowEnergy, qPrintable(free));
+        QVERIFY(MovingKinkEnergy(CharacteristicFigures(params), speed) > rowEnergy);
         QVERIFY(window->Energies().TotalAfterDrive().has_value());
         QVERIFY(!window->Energies().Drift().Points().empty());
         // The newest line shows the kink: some column stands near upright.
@@ -217,6 +228,48 @@ private slots:
         QVERIFY(window->Figures().Warnings().contains(QStringLiteral("prestression")));
         form->Timer1Timer();
         QCOMPARE(window->Energies().Total().Points().size(), std::size_t{2});
+    }
+
+    // The figures say how the row is stepped, always: a saved chart or a
+    // screenshot is read without the main window's status bar beside it.
+    // The row's own kink stands below the continuum's figures, each saying
+    // on hover which it is.
+    void namesTheSchemeAndShowsTheRowsOwnKink()
+    {
+        AnalysisWindow* window = ShowAnalysisWindow(form.get());
+        QCOMPARE(window->Figures().Value("scheme"), QStringLiteral("-"));
+        QCOMPARE(window->Charts().Title(), QStringLiteral("Energies of the row"));
+        form->Button1Click();
+        QCOMPARE(window->Figures().Value("scheme"), QStringLiteral("classic, held drive"));
+        QCOMPARE(window->Charts().Title(),
+                 QStringLiteral("Energies of the row, stepped with classic and the held drive"));
+        QCOMPARE(window->Figures().Value("E0"), QStringLiteral("22.9"));
+        QCOMPARE(window->Figures().Value("discrete_E_s"), QStringLiteral("22.6"));
+        QCOMPARE(window->Figures().Value("discrete_E_s_over_E0"), QStringLiteral("0.9869"));
+        QCOMPARE(window->Figures().Value("discrete_w_spacings"), QStringLiteral("3.062"));
+        QCOMPARE(window->Figures().Value("discrete_pn_barrier"), QStringLiteral("3.547e-08"));
+        for (const char* name : {"c0", "d", "E0"})
+            QVERIFY2(window->Figures().Tip(name).startsWith(QStringLiteral("The continuum's")), name);
+        for (const char* name : {"discrete_E_s", "discrete_w", "discrete_pn_barrier"})
+            QVERIFY2(window->Figures().Tip(name).startsWith(QStringLiteral("The discrete row's own")), name);
+        QVERIFY(window->Figures().Tip("discrete_w").contains(QStringLiteral("between two pendulums")));
+        QCOMPARE(window->Figures().Warnings(), QString());
+
+        form->SetScheme({Integrator::Rkn4, Drive::Exact});
+        QCOMPARE(window->Figures().Value("scheme"), QStringLiteral("classic, held drive")); // until the Reset
+        form->Button1Click();
+        QCOMPARE(window->Figures().Value("scheme"), QStringLiteral("rkn4, exact drive"));
+        QCOMPARE(window->Charts().Title(),
+                 QStringLiteral("Energies of the row, stepped with rkn4 and the exact drive"));
+
+        // A row too coarse for its own kink keeps the continuum's figures and
+        // says why the others are missing.
+        Field(QStringLiteral("EditSpacing"))->setText(QStringLiteral("0.2"));
+        form->Button1Click();
+        QCOMPARE(window->Figures().Value("c0"), QStringLiteral("4.189"));
+        QCOMPARE(window->Figures().Value("discrete_E_s"), QStringLiteral("-"));
+        QVERIFY(window->Figures().Warnings().contains(QStringLiteral("too coarse")));
+        QVERIFY(reports.empty());
     }
 
     void warnsOfACoarseStep()
