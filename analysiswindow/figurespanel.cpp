@@ -66,7 +66,7 @@ FiguresPanel::FiguresPanel(QWidget* parent) : QGroupBox(QStringLiteral("Characte
                                        QString::fromStdString(line.Formula) + QStringLiteral("  [") +
                                        QString::fromStdString(line.Unit) + QStringLiteral("]")));
     for (const FigureLine& line : DiscreteLayout())
-        discrete.push_back(add(line, QStringLiteral("The discrete row's own, not the continuum's: ") +
+        discrete.push_back(add(line, QStringLiteral("The discrete row's own figure, not the continuum's: ") +
                                          QString::fromStdString(line.Formula) + QStringLiteral("  [") +
                                          QString::fromStdString(line.Unit) + QStringLiteral("]")));
     warnings = new QLabel(this);
