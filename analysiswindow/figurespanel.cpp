@@ -18,7 +18,9 @@ std::vector<FigureLine> Layout()
 
 std::vector<FigureLine> DiscreteLayout()
 {
-    return DiscreteKinkLines(DiscreteKinkFigures{}, ChainFigures{});
+    ChainFigures continuum;
+    continuum.KinkEnergy = 1; // E_s / E0 formed without an invalid 0 / 0
+    return DiscreteKinkLines(DiscreteKinkFigures{}, continuum);
 }
 
 QString SchemeText(const Scheme& scheme)
