@@ -138,6 +138,16 @@ QLabel* MakeStaticText(QWidget* parent, const char* name, const char* caption, i
     return text;
 }
 
+// A tooltip of the table's lines: as rich text, which the tooltip wraps,
+// where a plain line would stretch across the screen.
+QString TipText(const std::string& plain)
+{
+    QStringList lines = QString::fromStdString(plain).split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = line.toHtmlEscaped();
+    return QStringLiteral("<p>") + lines.join(QStringLiteral("<br>")) + QStringLiteral("</p>");
+}
+
 // A readout label: as wide as its text, which later changes with the chain.
 QLabel* MakeReadout(QWidget* parent, const char* name, const char* caption, int left, int top)
 {
@@ -173,7 +183,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     for (const ParameterRow& row : ParameterRows) {
         const ParameterField& field = FieldNamed(row.FieldName);
         // The field, its label and its unit explain the parameter alike.
-        const QString tip = QString::fromStdString(FieldTip(field));
+        const QString tip = TipText(FieldTip(field));
         this->*row.Label =
             MakeStaticText(GroupBox1, row.LabelName, field.Label, row.LabelLeft, row.Top, row.LabelWidth);
         (this->*row.Label)->setToolTip(tip);
@@ -189,7 +199,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     }
     CheckBox1 = Make<QCheckBox>(GroupBox1, MaxAngleSwitch.Control);
     CheckBox1->setGeometry(8, 160, 25, StaticTextHeight);
-    CheckBox1->setToolTip(QString::fromStdString(SwitchTip(MaxAngleSwitch)));
+    CheckBox1->setToolTip(TipText(SwitchTip(MaxAngleSwitch)));
 
     GroupBox2 = MakeGroupBox(this, "GroupBox2", "System", 568, 472, 233, 153);
     LabelTime = MakeReadout(GroupBox2, "LabelTime", "LabelTime", 16, 24);

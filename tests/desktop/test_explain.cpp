@@ -28,6 +28,14 @@
 class TestExplain : public DesktopTest {
     Q_OBJECT
 
+    // The text a tooltip shows, its paragraphs one a line.
+    static QString PlainText(const QString& tip)
+    {
+        QTextDocument document;
+        document.setHtml(tip);
+        return document.toPlainText();
+    }
+
     // Every entry of menu and of its submenus, the submenus' own entries
     // included, each with the path of menu titles that leads to it.
     static void CollectEntries(const QMenu& menu, const QString& path, QList<QPair<QString, QAction*>>& entries)
@@ -97,10 +105,11 @@ private slots:
                                             [&](const ParameterField& row) { return name == row.Control; });
             QVERIFY2(field != ParameterFields.end(), ("no table row for the field " + name).c_str());
             const QString tip = edit->toolTip();
-            QCOMPARE(tip, QString::fromStdString(FieldTip(*field)));
+            QCOMPARE(PlainText(tip), QString::fromStdString(FieldTip(*field)));
             // The meaning's first letter is a capital at the start of the tip.
             for (const char* part : {field->Meaning + 1, field->Unit, field->Range, field->Beyond})
-                QVERIFY2(tip.contains(QString::fromUtf8(part)), (name + "'s tooltip lacks '" + part + "'").c_str());
+                QVERIFY2(PlainText(tip).contains(QString::fromUtf8(part)),
+                         (name + "'s tooltip lacks '" + part + "'").c_str());
             for (const QLabel* text : form.findChildren<QLabel*>())
                 if (text->parentWidget() == edit->parentWidget() && text->y() == edit->y()
                     && (text->text() == QString::fromUtf8(field->Label) || text->text() == QString::fromUtf8(field->Unit)))
@@ -109,9 +118,10 @@ private slots:
         const QList<QCheckBox*> checks = form.findChildren<QCheckBox*>();
         QCOMPARE(checks.size(), qsizetype(1));
         QCOMPARE(checks[0]->objectName(), QString::fromLatin1(MaxAngleSwitch.Control));
-        QCOMPARE(checks[0]->toolTip(), QString::fromStdString(SwitchTip(MaxAngleSwitch)));
-        QVERIFY(checks[0]->toolTip().contains(QString::fromUtf8(MaxAngleSwitch.Meaning)));
-        QVERIFY(checks[0]->toolTip().contains(QString::fromUtf8(MaxAngleSwitch.Clear)));
+        const QString checkTip = PlainText(checks[0]->toolTip());
+        QCOMPARE(checkTip, QString::fromStdString(SwitchTip(MaxAngleSwitch)));
+        QVERIFY(checkTip.contains(QString::fromUtf8(MaxAngleSwitch.Meaning)));
+        QVERIFY(checkTip.contains(QString::fromUtf8(MaxAngleSwitch.Clear)));
         for (const QWidget* control : form.findChildren<QWidget*>())
             if (control->inherits("QAbstractButton"))
                 QVERIFY2(!control->toolTip().isEmpty(), qPrintable(control->objectName() + " has no tooltip"));
