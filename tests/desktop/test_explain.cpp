@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -170,12 +171,17 @@ private slots:
                 if (!format.isImageFormat())
                     continue;
                 const QUrl url = browser->source().resolved(QUrl(format.toImageFormat().name()));
-                // The browser hands over a file's bytes, a cache its image.
+                // The browser hands over a file's bytes; the document keeps
+                // what it has drawn as an image or a pixmap.
                 const QVariant resource = document->resource(QTextDocument::ImageResource, url);
-                const QImage image = resource.typeId() == QMetaType::QImage
-                                         ? resource.value<QImage>()
-                                         : QImage::fromData(resource.toByteArray());
-                QVERIFY2(!image.isNull(), qPrintable(url.toString()));
+                QImage image;
+                if (resource.typeId() == QMetaType::QImage)
+                    image = resource.value<QImage>();
+                else if (resource.typeId() == QMetaType::QPixmap)
+                    image = resource.value<QPixmap>().toImage();
+                else
+                    image = QImage::fromData(resource.toByteArray());
+                QVERIFY2(!image.isNull(), qPrintable(url.toString() + " gave " + resource.typeName()));
                 ++pictures;
             }
         QVERIFY(pictures >= 6);
