@@ -128,9 +128,18 @@ void MainWindow::ConnectCommands()
     connect(Actions.IntegratorSymplectic, &QAction::triggered, this, [=] { chooseIntegrator(Integrator::Symplectic); });
     connect(Actions.DriveHeld, &QAction::triggered, this, [=] { chooseDrive(Drive::Held); });
     connect(Actions.DriveExact, &QAction::triggered, this, [=] { chooseDrive(Drive::Exact); });
-    connect(Actions.ThreadsAutomatic, &QAction::triggered, this, [] { SetModelThreads(0); });
-    connect(Actions.ThreadsOne, &QAction::triggered, this, [] { SetModelThreads(1); });
-    connect(Actions.ThreadsEveryCore, &QAction::triggered, this, [] { SetModelThreads(EveryCore()); });
+    connect(Actions.ThreadsAutomatic, &QAction::triggered, this, [this] {
+        SetModelThreads(0);
+        Status->ShowThreadsChoice();
+    });
+    connect(Actions.ThreadsOne, &QAction::triggered, this, [this] {
+        SetModelThreads(1);
+        Status->ShowThreadsChoice();
+    });
+    connect(Actions.ThreadsEveryCore, &QAction::triggered, this, [this] {
+        SetModelThreads(EveryCore());
+        Status->ShowThreadsChoice();
+    });
 
     connect(Actions.Guide, &QAction::triggered, this, &MainWindow::ShowGuide);
     connect(Actions.KeyboardShortcuts, &QAction::triggered, this, [this] {

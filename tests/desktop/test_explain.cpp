@@ -2,6 +2,8 @@
 #include "desktop/recentsetups.h"
 #include "guide/guidewindow.h"
 #include "tests/desktop/desktopfixture.h"
+#include "model/threads.h"
+#include "play/speed.h"
 #include "text/parameters.h"
 
 #include <QAction>
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -88,6 +91,7 @@ private slots:
     void cleanup()
     {
         window.reset();
+        SetModelThreads(0);
         ForgetSessions();
     }
 
@@ -147,6 +151,39 @@ private slots:
         const auto* bar = analysis->findChild<QMenuBar*>();
         QVERIFY(bar);
         VerifyExplained(*bar);
+    }
+
+    // With every choice of the Simulation menu away from its default, the
+    // status bar names each of them; with the defaults it names none of them.
+    void statusBarNamesEveryChoiceNotTheDefault()
+    {
+        const auto shown = [this] {
+            QStringList texts;
+            for (const QLabel* field : window->statusBar()->findChildren<QLabel*>())
+                if (field->isVisibleTo(window.get()))
+                    texts << field->text();
+            return texts.join(QStringLiteral(" | "));
+        };
+        const QString fastest = QString::fromUtf8(AnimationSpeeds.back().Name.data(),
+                                                  static_cast<qsizetype>(AnimationSpeeds.back().Name.size()));
+        const QStringList named = {QStringLiteral("Double"), QStringLiteral("Speed ") + fastest, QStringLiteral("RKN4"),
+                                   QStringLiteral("exact drive"), QStringLiteral("Threads: one")};
+
+        window->Actions.PrecisionDouble->trigger();
+        window->Actions.Speeds.back()->trigger();
+        window->Actions.IntegratorRkn4->trigger();
+        window->Actions.DriveExact->trigger();
+        window->Actions.ThreadsOne->trigger();
+        window->Actions.Reset->trigger();
+        for (const QString& name : named)
+            QVERIFY2(shown().contains(name), qPrintable(name + " is not in the status bar: " + shown()));
+
+        window->Actions.StartingValues->trigger();
+        window->Actions.ThreadsAutomatic->trigger();
+        window->Actions.Reset->trigger();
+        for (const QString& name : named)
+            QVERIFY2(!shown().contains(name), qPrintable(name + " is still in the status bar: " + shown()));
+        QVERIFY2(reports.isEmpty(), qPrintable(reports.join(QLatin1Char('\n'))));
     }
 
     // Help > Guide finds the guide the build put in the build tree and shows
