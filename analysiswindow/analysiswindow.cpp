@@ -56,15 +56,19 @@ AnalysisWindow::AnalysisWindow(TForm1* form) : QWidget(form, Qt::Window), form(f
     auto* bar = new QMenuBar(this);
     QMenu* file = bar->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("AnalysisFileMenu"));
-    SaveMap = file->addAction(tr("Save &map…"));
-    SaveMap->setObjectName(QStringLiteral("SaveMap"));
-    SaveMap->setStatusTip(tr("The space-time map as a PNG picture or an SVG drawing"));
-    SaveCharts = file->addAction(tr("Save &charts…"));
-    SaveCharts->setObjectName(QStringLiteral("SaveCharts"));
-    SaveCharts->setStatusTip(tr("The energy charts as a PNG picture or an SVG drawing"));
-    ExportKinks = file->addAction(tr("&Export kink course as CSV…"));
-    ExportKinks->setObjectName(QStringLiteral("ExportKinks"));
-    ExportKinks->setStatusTip(tr("The kink tracker's course since the Reset, in the columns of soliton-run --kinks"));
+    // The window has no status bar: the entries explain themselves in tooltips.
+    file->setToolTipsVisible(true);
+    const auto add = [file](const char* name, const QString& text, const QString& tip) {
+        QAction* action = file->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setToolTip(tip);
+        action->setStatusTip(tip);
+        return action;
+    };
+    SaveMap = add("SaveMap", tr("Save &map…"), tr("The space-time map as a PNG picture or an SVG drawing"));
+    SaveCharts = add("SaveCharts", tr("Save &charts…"), tr("The energy charts as a PNG picture or an SVG drawing"));
+    ExportKinks = add("ExportKinks", tr("&Export kink course as CSV…"),
+                      tr("The kink tracker's course since the Reset, in the columns of soliton-run --kinks"));
     grid->setMenuBar(bar);
     resize(1060, 900);
 

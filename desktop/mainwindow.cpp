@@ -12,6 +12,7 @@
 #include "desktop/session.h"
 #include "desktop/videorecording.h"
 #include "desktop/windowsetup.h"
+#include "guide/guidewindow.h"
 #include "text/parameters.h"
 #include "presentation/presentationview.h"
 #include "ui/unit1.h"
@@ -53,6 +54,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), Form(new TForm1)
     Recording = new VideoRecording(*Form, *Status);
     Recent = new RecentSetups(*Actions.RecentMenu, [this](const QString& path) { OpenSetupFile(path); });
     ChooseFile = [this](const FileRequest& request) { return ChooseFileWithDialog(this, request); };
+    GuidePlaces = GuideDirectories();
     ConnectCommands();
     RestoreSession(*this);
 
@@ -92,6 +94,8 @@ void MainWindow::ConnectCommands()
         for (QScreen* screen : QGuiApplication::screens()) {
             QAction* choice = menu->addAction(
                 tr("%1 (%2 × %3)").arg(screen->name()).arg(screen->size().width()).arg(screen->size().height()));
+            choice->setToolTip(tr("Show the presentation view on the screen %1").arg(screen->name()));
+            choice->setStatusTip(choice->toolTip());
             choice->setCheckable(true);
             choice->setChecked(screen->name() == PresentationScreen);
             group->addAction(choice);
@@ -124,10 +128,20 @@ void MainWindow::ConnectCommands()
     connect(Actions.IntegratorSymplectic, &QAction::triggered, this, [=] { chooseIntegrator(Integrator::Symplectic); });
     connect(Actions.DriveHeld, &QAction::triggered, this, [=] { chooseDrive(Drive::Held); });
     connect(Actions.DriveExact, &QAction::triggered, this, [=] { chooseDrive(Drive::Exact); });
-    connect(Actions.ThreadsAutomatic, &QAction::triggered, this, [] { SetModelThreads(0); });
-    connect(Actions.ThreadsOne, &QAction::triggered, this, [] { SetModelThreads(1); });
-    connect(Actions.ThreadsEveryCore, &QAction::triggered, this, [] { SetModelThreads(EveryCore()); });
+    connect(Actions.ThreadsAutomatic, &QAction::triggered, this, [this] {
+        SetModelThreads(0);
+        Status->ShowThreadsChoice();
+    });
+    connect(Actions.ThreadsOne, &QAction::triggered, this, [this] {
+        SetModelThreads(1);
+        Status->ShowThreadsChoice();
+    });
+    connect(Actions.ThreadsEveryCore, &QAction::triggered, this, [this] {
+        SetModelThreads(EveryCore());
+        Status->ShowThreadsChoice();
+    });
 
+    connect(Actions.Guide, &QAction::triggered, this, &MainWindow::ShowGuide);
     connect(Actions.KeyboardShortcuts, &QAction::triggered, this, [this] {
         QList<QAction*> all;
         for (const QMenu* menu : {Actions.FileMenu, Actions.ViewMenu, Actions.SimulationMenu, Actions.HelpMenu})
@@ -136,6 +150,21 @@ void MainWindow::ConnectCommands()
     });
     connect(Actions.About, &QAction::triggered, this, [this] { ShowAbout(this); });
     connect(Actions.AboutQt, &QAction::triggered, qApp, &QApplication::aboutQt);
+}
+
+void MainWindow::ShowGuide()
+{
+    if (!Guide) {
+        try {
+            Guide = new GuideWindow(FindGuide(GuidePlaces), this);
+        } catch (const std::exception& error) {
+            Report(error);
+            return;
+        }
+    }
+    Guide->show();
+    Guide->raise();
+    Guide->activateWindow();
 }
 
 void MainWindow::ShowPresentation(bool show)

@@ -6,12 +6,14 @@
 #include "desktop/menus.h"
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include <exception>
 #include <functional>
 
 class AnalysisWindow;
 class CourseRecorder;
+class GuideWindow;
 class PresentationView;
 class PlayCommands;
 class RecentSetups;
@@ -61,6 +63,13 @@ public:
     // its name.
     QString PresentationScreen;
 
+    // Help > Guide, made when first shown.
+    GuideWindow* Guide = nullptr;
+
+    // The directories Help > Guide looks for the guide in, in order: by
+    // default GuideDirectories(). Tests put others here.
+    QStringList GuidePlaces;
+
     // Asks the user for a file to open or save: by default the platform's
     // file dialog; an empty string when the user cancels. Tests put a
     // stand-in here, since a modal dialog would wait for the user.
@@ -96,6 +105,11 @@ public slots:
     // the chosen screen, with the main window's commands and their keys;
     // without, closes it. The action stays checked exactly while it shows.
     void ShowPresentation(bool show);
+
+    // Help > Guide: the guide's window, found in GuidePlaces the first
+    // time, raised the times after. A guide not found is reported through
+    // the form's ShowError.
+    void ShowGuide();
 
     // Simulation > Starting values: every field's starting text, the check
     // box cleared, the extended precision, the default speed and the

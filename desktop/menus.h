@@ -10,7 +10,9 @@ class QMenu;
 
 // The commands of the main window's menu bar. Each action carries an
 // objectName (its member name) by which tests and later additions find it;
-// its shortcut, where it has one, shows in its menu.
+// its shortcut, where it has one, shows in its menu. Every entry, submenus
+// included, explains itself in a tooltip that its menu shows, and in the
+// status bar while the pointer rests on it.
 struct MenuActions {
     QAction* OpenSetup;
     QAction* SaveSetup;
@@ -57,6 +59,7 @@ struct MenuActions {
     QAction* InsertAntikink; // Simulation > Insert antikink…
     QAction* DriveAgain;     // Simulation > Drive again, disabled in max-angle mode
     QAction* StartingValues; // Simulation > Starting values: the starting texts and the default choices
+    QAction* Guide; // Help > Guide: the guide of experiments, in a window of its own
     QAction* KeyboardShortcuts;
     QAction* About;
     QAction* AboutQt;

@@ -42,10 +42,15 @@ const std::array<Preset, 4>& Presets()
     // the starting scale. The long row's last pendulum, 299 spacings from the
     // first, stands at 20 + 299 * 0.047 * 60 = 863 pixels, inside the 900.
     static const std::array<Preset, 4> presets = {{
-        {"&Kink (the starting setup)", Defaults({}, false)},
-        {"&Pulse from a quarter turn (max-angle mode)", Defaults({{"EditAngle", "1.57"}}, true)},
-        {"Kink &stopped by axle friction", Defaults({{"EditPocet", "40"}, {"EditF", "0.05"}}, false)},
-        {"&Long row of 300 pendulums", Defaults({{"EditPocet", "300"}, {"EditView", "60"}}, false)},
+        {"&Kink (the starting setup)", "The first pendulum turned once round sends a kink down 22 pendulums",
+         Defaults({}, false)},
+        {"&Pulse from a quarter turn (max-angle mode)",
+         "A quarter turn of the first pendulum: a pulse that spreads out as waves, no kink",
+         Defaults({{"EditAngle", "1.57"}}, true)},
+        {"Kink &stopped by axle friction", "Friction 0.05 brings the kink to rest part-way down 40 pendulums",
+         Defaults({{"EditPocet", "40"}, {"EditF", "0.05"}}, false)},
+        {"&Long row of 300 pendulums", "A kink running down 300 pendulums, drawn whole at 60 px to the metre",
+         Defaults({{"EditPocet", "300"}, {"EditView", "60"}}, false)},
     }};
     return presets;
 }
@@ -60,6 +65,8 @@ void FillPresetsMenu(QMenu& menu, TForm1& form)
 {
     for (const Preset& preset : Presets()) {
         QAction* action = menu.addAction(QString::fromUtf8(preset.Name));
+        action->setToolTip(QString::fromUtf8(preset.Tip));
+        action->setStatusTip(action->toolTip());
         QObject::connect(action, &QAction::triggered, &form, [&form, &preset] { ApplyPreset(form, preset); });
     }
 }

@@ -10,6 +10,7 @@ class TForm1;
 // A named setup of the Presets menu.
 struct Preset {
     const char* Name; // the menu's text, with its mnemonic
+    const char* Tip;  // what the preset shows, the entry's tooltip
     Setup Values;     // texts with '.' as decimal separator
 };
 

@@ -54,6 +54,7 @@ void RecentSetups::FillMenu()
         QAction* action = menu.addAction(tr("&Last session"));
         action->setObjectName(QStringLiteral("LastSession"));
         action->setToolTip(lastSession);
+        action->setStatusTip(tr("The setup the program was left with: %1").arg(lastSession));
         action->setData(lastSession);
         connect(action, &QAction::triggered, this, [this] { open(lastSession); });
         menu.addSeparator();
@@ -64,13 +65,17 @@ void RecentSetups::FillMenu()
         name.replace(QLatin1Char('&'), QStringLiteral("&&"));
         QAction* action = menu.addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
         action->setToolTip(path);
+        action->setStatusTip(path);
         action->setData(path);
         connect(action, &QAction::triggered, this, [this, path] { open(path); });
     }
     if (paths.isEmpty())
         return;
     menu.addSeparator();
-    connect(menu.addAction(tr("&Clear list")), &QAction::triggered, this, [this] {
+    QAction* clear = menu.addAction(tr("&Clear list"));
+    clear->setToolTip(tr("Forget the setups listed; the files stay"));
+    clear->setStatusTip(clear->toolTip());
+    connect(clear, &QAction::triggered, this, [this] {
         QSettings().remove(SettingsKey);
         FillMenu();
     });

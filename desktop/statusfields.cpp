@@ -18,7 +18,9 @@ StatusFields::StatusFields(QStatusBar& bar, TForm1& form) : QObject(&bar), bar(b
     PrecisionLabel = AddField("PrecisionField", QString());
     SchemeLabel = AddField("SchemeField", QString());
     Threads = AddField("ThreadsField", QString());
+    ThreadsChoice = AddField("ThreadsChoiceField", QString());
     ShowState();
+    ShowThreadsChoice();
     ShowPrecision();
     ShowScheme();
     ShowSpeed();
@@ -93,6 +95,17 @@ void StatusFields::ShowThreads()
         Threads->setText(tr("%1 threads").arg(threads));
     else
         Threads->clear();
+}
+
+void StatusFields::ShowThreadsChoice()
+{
+    if (ModelThreadsAutomatic())
+        ThreadsChoice->clear();
+    else if (ModelThreads() == 1)
+        ThreadsChoice->setText(tr("Threads: one"));
+    else
+        ThreadsChoice->setText(tr("Threads: every core"));
+    ThreadsChoice->setVisible(!ThreadsChoice->text().isEmpty());
 }
 
 void StatusFields::ShowRate(double simulatedSecondsPerSecond)

@@ -8,7 +8,7 @@ class TForm1;
 
 // The fields of the main window's status bar, each a permanent label with an
 // objectName: the state of the simulation, the speed chosen, the rate, the
-// engine, the scheme and the threads; AddField
+// engine, the scheme, the threads used and the threads chosen; AddField
 // gives later fields their place after them.
 class StatusFields : public QObject {
     Q_OBJECT
@@ -53,6 +53,14 @@ public:
     // The threads the row ran on in its last tick or Step, e.g. "2 threads",
     // when more than one; empty when one, and after a Reset.
     QLabel* Threads;
+
+    // The threads chosen in Simulation > Threads when not Automatic,
+    // "Threads: one" or "Threads: every core"; empty for Automatic.
+    QLabel* ThreadsChoice;
+
+    // Shows the threads chosen, which take effect at once: call after each
+    // change of the process's threads.
+    void ShowThreadsChoice();
 
 private:
     void ShowState();

@@ -23,10 +23,31 @@ struct ParameterField {
                              // studies' parameters, the summary's columns), from 0; -1 for none
     const char* Meaning;     // what it is, as --help says it
     const char* Range;       // the usual range, with its unit
+    const char* Beyond;      // what happens outside that range
+};
+
+// A check box of the window, with its setup key and what it does checked
+// and clear.
+struct ParameterSwitch {
+    const char* Control; // objectName of the check box in the window
+    const char* Key;     // setup key, and soliton-run's option "--Key"
+    const char* Meaning; // what it does when checked
+    const char* Clear;   // what happens when it is clear
 };
 
 // The thirteen edit fields in the order in which Reset converts them.
 extern const std::array<ParameterField, 13> ParameterFields;
+
+// The max-angle check box.
+extern const ParameterSwitch MaxAngleSwitch;
+
+// The tooltip of a field: its meaning and unit, its usual range and what
+// happens beyond it, one sentence a line, e.g.
+//   "Spacing: distance between neighbours, in m.\nUsually 0.01 to 0.2 m, not 0.\nBeyond that range: ..."
+std::string FieldTip(const ParameterField& field);
+
+// The tooltip of a check box: what it does checked and clear.
+std::string SwitchTip(const ParameterSwitch& check);
 
 // The fields that have an option of soliton-run, in the options' order: all
 // but the drawing scale (nothing is drawn).

@@ -138,6 +138,16 @@ QLabel* MakeStaticText(QWidget* parent, const char* name, const char* caption, i
     return text;
 }
 
+// A tooltip of the table's lines: as rich text, which the tooltip wraps,
+// where a plain line would stretch across the screen.
+QString TipText(const std::string& plain)
+{
+    QStringList lines = QString::fromStdString(plain).split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = line.toHtmlEscaped();
+    return QStringLiteral("<p>") + lines.join(QStringLiteral("<br>")) + QStringLiteral("</p>");
+}
+
 // A readout label: as wide as its text, which later changes with the chain.
 QLabel* MakeReadout(QWidget* parent, const char* name, const char* caption, int left, int top)
 {
@@ -164,28 +174,42 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     Button1 = MakeButton(this, "Button1", "Reset", 8, 472);
     Button2 = MakeButton(this, "Button2", "Start/Stop", 8, 504);
     Button3 = MakeButton(this, "Button3", "Step", 8, 536);
+    Button1->setToolTip(tr("Build the row anew from the fields and draw it"));
+    Button2->setToolTip(tr("Run the animation, or stop it: one tick every 100 ms at the speed chosen"));
+    Button3->setToolTip(tr("Advance the row by one time step (dt) and draw it"));
 
     GroupBox1 = MakeGroupBox(this, "GroupBox1", "Parameters", 96, 464, 417, 193);
     const char decimalSeparator = DecimalSeparator();
     for (const ParameterRow& row : ParameterRows) {
         const ParameterField& field = FieldNamed(row.FieldName);
+        // The field, its label and its unit explain the parameter alike.
+        const QString tip = TipText(FieldTip(field));
         this->*row.Label =
             MakeStaticText(GroupBox1, row.LabelName, field.Label, row.LabelLeft, row.Top, row.LabelWidth);
+        (this->*row.Label)->setToolTip(tip);
         QLineEdit* edit = Make<QLineEdit>(GroupBox1, row.FieldName);
         edit->setText(QString::fromStdString(DefaultText(field, decimalSeparator)));
         edit->setGeometry(row.FieldLeft, row.Top, row.FieldWidth, EditHeight);
+        edit->setToolTip(tip);
         this->*row.Field = edit;
-        if (row.Unit)
+        if (row.Unit) {
             this->*row.Unit = MakeStaticText(GroupBox1, row.UnitName, field.Unit, row.UnitLeft, row.Top, row.UnitWidth);
+            (this->*row.Unit)->setToolTip(tip);
+        }
     }
-    CheckBox1 = Make<QCheckBox>(GroupBox1, "CheckBox1");
+    CheckBox1 = Make<QCheckBox>(GroupBox1, MaxAngleSwitch.Control);
     CheckBox1->setGeometry(8, 160, 25, StaticTextHeight);
+    CheckBox1->setToolTip(TipText(SwitchTip(MaxAngleSwitch)));
 
     GroupBox2 = MakeGroupBox(this, "GroupBox2", "System", 568, 472, 233, 153);
     LabelTime = MakeReadout(GroupBox2, "LabelTime", "LabelTime", 16, 24);
     LabelEnergy = MakeReadout(GroupBox2, "LabelEnergy", "LabelEnergy", 16, 48);
     LabelPotentialEnergy = MakeReadout(GroupBox2, "LabelPotentialEnergy", "LabelEnergy", 16, 72);
     LabelSpringEnergy = MakeReadout(GroupBox2, "LabelSpringEnergy", "LabelEnergy", 16, 96);
+    LabelTime->setToolTip(tr("Simulated time since the Reset, in s"));
+    LabelEnergy->setToolTip(tr("Kinetic energy of the row, in J"));
+    LabelPotentialEnergy->setToolTip(tr("Potential energy of the pendulums in gravity, in J"));
+    LabelSpringEnergy->setToolTip(tr("Energy stored in the bands, in J"));
 
     Timer1 = Make<QTimer>(this, "Timer1");
     Timer1->setInterval(100);

@@ -4,12 +4,13 @@
 # dependencies, derived by dpkg-shlibdeps from the libraries the programs link
 # (versioned, and naming Qt's widgets library); the files inside, with their
 # modes; and that the packaged runner runs.
-# Usage: debpackage.sh BUILD_DIR APP_ID VERSION HOMEPAGE
+# Usage: debpackage.sh BUILD_DIR APP_ID VERSION HOMEPAGE GUIDE_FROM_BINDIR
 set -eu
 build=$1
 id=$2
 version=$3
 homepage=$4
+guide_from_bindir=$5
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 fail() {
@@ -65,3 +66,13 @@ done
 # The programs are stripped for the package; the runner still runs.
 dpkg-deb --extract "$deb" "$out/root"
 "$out/root/usr/bin/soliton-run" --help >/dev/null || fail "the packaged soliton-run does not run"
+
+# The guide, where the packaged program looks for it, with every picture.
+guide=$(cd "$out/root/usr/bin/$guide_from_bindir" 2>/dev/null && pwd) || fail "the package has no guide"
+[ "${guide#"$out/root"}" = /usr/share/soliton/guide ] || fail "the guide is at ${guide#"$out/root"}"
+grep -qx -- "-rw-r--r-- root/root \./usr/share/soliton/guide/index.html" "$out/contents.txt" ||
+    fail "/usr/share/soliton/guide/index.html is not in the package"
+for picture in $(grep -o '<img src="[^"]*"' "$guide/index.html" | sed 's/<img src="//; s/"$//'); do
+    grep -qx -- "-rw-r--r-- root/root \./usr/share/soliton/guide/$picture" "$out/contents.txt" ||
+        fail "the guide's picture $picture is not in the package"
+done

@@ -4,11 +4,12 @@
 # runnable; the desktop entry, icon and metainfo under one application id and
 # pointing at each other, as AppStream checks the tree; the manual page,
 # rendering cleanly and listing exactly the options soliton-run --help lists;
-# the licence.
-# Usage: installtree.sh BUILD_DIR APP_ID
+# the licence; the guide where the installed program looks for it, whole.
+# Usage: installtree.sh BUILD_DIR APP_ID GUIDE_FROM_BINDIR
 set -eu
 build=$1
 id=$2
+guide_from_bindir=$3
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 fail() {
@@ -45,6 +46,16 @@ grep -qx "Icon=$id" "$desktop" || fail "the desktop entry does not show the icon
 appstreamcli validate-tree --no-net --strict "$root/dest" >&2 ||
     fail "AppStream finds faults in the installed tree"
 grep -q '^MIT License' "$copyright" || fail "the copyright file is not the MIT licence"
+
+# The program looks for the guide at GUIDE_FROM_BINDIR from its own directory;
+# every picture the page shows is there beside it.
+guide=$usr/bin/$guide_from_bindir
+[ -s "$guide/index.html" ] || fail "the guide is not at bin/$guide_from_bindir/index.html"
+pictures=$(grep -o '<img src="[^"]*"' "$guide/index.html" | sed 's/<img src="//; s/"$//')
+[ -n "$pictures" ] || fail "the guide shows no pictures"
+for picture in $pictures; do
+    [ -s "$guide/$picture" ] || fail "the guide's picture $picture is not installed"
+done
 
 "$usr/bin/soliton-run" --help >"$root/help.txt" || fail "soliton-run --help failed"
 grep -q '^Usage: soliton-run' "$root/help.txt" || fail "soliton-run --help prints no usage"

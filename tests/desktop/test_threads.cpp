@@ -4,9 +4,11 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QStatusBar>
 
 // Simulation > Threads: the entries set the process's thread count at once,
-// and the status bar names the threads a row ran on when more than one.
+// and the status bar names the threads a row ran on when more than one, and
+// the threads chosen when they are not Automatic.
 class TestThreads : public DesktopTest {
     Q_OBJECT
 
@@ -58,6 +60,29 @@ private slots:
                 QCOMPARE(other->isChecked(), other == entry.action);
             QCOMPARE(ModelThreadsAutomatic(), entry.automatic);
             QCOMPARE(ModelThreads(), entry.threads);
+        }
+    }
+
+    // The choice shows at once, before any row runs, and Automatic shows
+    // nothing.
+    void statusBarNamesTheThreadsChosen()
+    {
+        const auto* field = window->statusBar()->findChild<QLabel*>(QStringLiteral("ThreadsChoiceField"));
+        QVERIFY(field);
+        QCOMPARE(field->text(), QString());
+        const QString everyCore = EveryCore() > 1 ? QStringLiteral("Threads: every core") : QStringLiteral("Threads: one");
+        const struct {
+            QAction* entry;
+            QString shown;
+        } entries[] = {
+            {window->Actions.ThreadsOne, QStringLiteral("Threads: one")},
+            {window->Actions.ThreadsEveryCore, everyCore},
+            {window->Actions.ThreadsAutomatic, QString()},
+        };
+        for (const auto& entry : entries) {
+            entry.entry->trigger();
+            QCOMPARE(field->text(), entry.shown);
+            QCOMPARE(field->isVisibleTo(window.get()), !entry.shown.isEmpty());
         }
     }
 

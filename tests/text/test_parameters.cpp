@@ -141,3 +141,41 @@ TEST(DefaultText, ReplacesOnlyThePoint)
 }
 
 } // namespace
+
+// Every row explains its parameter: a row added without its meaning, range
+// or what lies beyond would leave a field without its tooltip.
+TEST(ParameterTable, EveryRowExplainsItself)
+{
+    for (const ParameterField& field : ParameterFields) {
+        SCOPED_TRACE(field.Control);
+        for (const char* text : {field.Meaning, field.Range, field.Beyond}) {
+            ASSERT_NE(text, nullptr);
+            EXPECT_GT(std::string(text).size(), 3U);
+        }
+    }
+    for (const char* text : {MaxAngleSwitch.Meaning, MaxAngleSwitch.Clear}) {
+        ASSERT_NE(text, nullptr);
+        EXPECT_GT(std::string(text).size(), 3U);
+    }
+}
+
+// A tooltip reads as sentences: the meaning with a capital and its unit,
+// where there is one, then the range and what lies beyond, a line each.
+TEST(ParameterTable, TipsReadAsSentences)
+{
+    const struct {
+        std::size_t Field;
+        std::string Start;
+    } cases[] = {
+        {4, "Distance between neighbours, in m.\nUsually 0.01 to 0.2 m, not 0.\nBeyond that range: "},
+        {11, "Axle friction coefficient.\nUsually 0 (none) to 1.\nBeyond that range: "},
+        {0, "Number of pendulums.\nUsually from 2; "},
+    };
+    for (const auto& tip : cases) {
+        const ParameterField& field = ParameterFields[tip.Field];
+        const std::string text = FieldTip(field);
+        EXPECT_EQ(text.substr(0, tip.Start.size()), tip.Start);
+        EXPECT_EQ(text.back(), '.');
+        EXPECT_NE(text.find(field.Beyond), std::string::npos);
+    }
+}
