@@ -2,10 +2,13 @@
 
 #include "picture/readouts.h"
 #include "picture/rowpicture.h"
+#include "text/numbertext.h"
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -32,7 +35,7 @@ RunVideo::RunVideo(const RunOptions& options, Engine& engine)
       image(options.Video.Width, options.Video.Height, QImage::Format_RGB32), canvas(image)
 {
     if (image.isNull())
-        throw std::runtime_error("Cannot record into '" + options.Video.File + "': no memory for frames of " +
+        throw std::runtime_error("Cannot record into " + Quoted(options.Video.File) + ": no memory for frames of " +
                                  std::to_string(options.Video.Width) + " × " + std::to_string(options.Video.Height) +
                                  " pixels");
     image.fill(Qt::white);
