@@ -6,7 +6,7 @@
 #include "bench/lap_timer.h"
 #include "text/parameters.h"
 #include "ui/unit1.h"
-#include "ui/view/rowview.h"
+#include "picture/rowview.h"
 
 #include <QApplication>
 #include <QtGlobal>

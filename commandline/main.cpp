@@ -7,22 +7,63 @@
 #include "runner/options.h"
 #include "runner/progress.h"
 #include "runner/runloop.h"
-#include "study/studycommand.h"
 #include "runner/theoryoutput.h"
+#include "runvideo/runvideo.h"
+#include "study/studycommand.h"
+
+#include <QGuiApplication>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
+
+// Qt's warnings about its surroundings (no XDG_RUNTIME_DIR, say) stay off
+// the terminal, as the codecs' chatter does: what fails is reported by the
+// exceptions it throws. Its critical messages still come through.
+void QuietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "soliton-run: %s\n", text.toLocal8Bit().constData());
+}
+
+// Qt Gui's application on the offscreen platform, whatever QT_QPA_PLATFORM
+// says: the video's frames need its fonts, and no display.
+std::unique_ptr<QGuiApplication> OffscreenApplication()
+{
+    qInstallMessageHandler(QuietQtMessages);
+    static int argc = 3;
+    static char name[] = "soliton-run";
+    static char option[] = "-platform";
+    static char platform[] = "offscreen";
+    static char* argv[] = {name, option, platform, nullptr};
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+// The video of a run that stopped part-way (a signal, a fault) is finished
+// with the frames of the rows written before it; message says so or why not.
+void FinishCutShort(RunVideo& video, const std::string& file, std::string& message)
+{
+    if (video.Frames() == 0)
+        return;
+    try {
+        video.Finish();
+        message += "; the video '" + file + "' holds the " + std::to_string(video.Frames()) + " frames before it";
+    } catch (const std::exception& failed) {
+        message += std::string("; ") + failed.what();
+    }
+}
 
 int WriteCourse(const RunOptions& options)
 {
@@ -33,6 +74,18 @@ int WriteCourse(const RunOptions& options)
             CheckWritable(options.MapFile);
         } catch (const WriteError& e) {
             return Report(ExitUsage, "--map: cannot write '" + options.MapFile + "': " + e.what());
+        }
+    }
+    const std::unique_ptr<Engine> engine = MakeEngine(options.Precision);
+    // Only a video needs Qt's application; a run without one stays as it was.
+    std::unique_ptr<QGuiApplication> application;
+    std::optional<RunVideo> video;
+    if (!options.Video.File.empty()) {
+        application = OffscreenApplication();
+        try {
+            video.emplace(options, *engine);
+        } catch (const std::exception& e) {
+            return Report(ExitUsage, std::string("--video: ") + e.what());
         }
     }
     const bool ticks = options.Mode != Advance::Steps;
@@ -48,10 +101,14 @@ int WriteCourse(const RunOptions& options)
     int status = 0;
     std::string message;
     const Interruption interruption;
+    std::vector<Receiver*> more;
+    if (video)
+        more.push_back(&*video);
     try {
-        RunChain(options, csv, progress ? &*progress : nullptr, map ? &*map : nullptr);
+        RunChain(options, *engine, csv, progress ? &*progress : nullptr, map ? &*map : nullptr, more);
     } catch (const RunInterrupted& e) {
-        // Every row written is whole: they reach the output, the map does not.
+        // Every row written is whole: they reach the output and the video,
+        // the map does not.
         status = 128 + e.Signal();
         message = e.what();
         try {
@@ -59,9 +116,16 @@ int WriteCourse(const RunOptions& options)
         } catch (const OutputError& failed) {
             message += std::string("; ") + failed.what();
         }
+        if (video)
+            FinishCutShort(*video, options.Video.File, message);
     } catch (const ChainRefused& e) {
         status = ExitUsage;
         message = e.what();
+    } catch (const RunFault& e) {
+        status = ExitFault;
+        message = e.what();
+        if (video)
+            FinishCutShort(*video, options.Video.File, message);
     } catch (const std::exception& e) {
         status = ExitFault;
         message = e.what();
@@ -70,8 +134,15 @@ int WriteCourse(const RunOptions& options)
         progress->Clear();
     if (status != 0)
         return Report(status, message);
-    // The rows are written and flushed: the map comes last, so that a map
-    // that cannot be written costs none of them.
+    // The rows are written and flushed: the video and the map come last, so
+    // that one that cannot be written costs none of them.
+    if (video) {
+        try {
+            video->Finish();
+        } catch (const std::exception& e) {
+            return Report(ExitFault, e.what());
+        }
+    }
     if (map) {
         try {
             map->Save(options.MapFile);

@@ -1,7 +1,7 @@
 #include "desktop/videorecording.h"
 
 #include "desktop/statusfields.h"
-#include "text/numbertext.h"
+#include "picture/readouts.h"
 #include "ui/decimalseparator.h"
 #include "ui/drawchain.h"
 #include "ui/imageview.h"
@@ -10,41 +10,12 @@
 #include "video/videoformat.h"
 #include "video/videorecorder.h"
 
-#include <QFont>
 #include <QImage>
 #include <QLabel>
-#include <QPainter>
 
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
-
-namespace {
-
-QString Readout(long double quantity)
-{
-    return QString::fromStdString(FormatReadout(quantity, DecimalSeparator()));
-}
-
-// The time and the energies of the last drawing in the top left corner, dark
-// on a pale box that keeps them legible over the row.
-void DrawReadouts(QImage& frame)
-{
-    const RowReadouts& shown = ShownReadouts();
-    const QString text = QObject::tr("t = %1 s\nkinetic %2 J\npotential %3 J\nsprings %4 J")
-                             .arg(Readout(shown.Time), Readout(shown.Kinetic), Readout(shown.Potential),
-                                  Readout(shown.Spring));
-    QPainter painter(&frame);
-    QFont font = painter.font();
-    font.setPixelSize(13);
-    painter.setFont(font);
-    const QRect box = painter.boundingRect(QRect(8, 8, 400, 200), Qt::AlignLeft | Qt::AlignTop, text).adjusted(-4, -2, 4, 2);
-    painter.fillRect(box, QColor(255, 255, 255, 210));
-    painter.setPen(Qt::black);
-    painter.drawText(box.adjusted(4, 2, -4, -2), Qt::AlignLeft | Qt::AlignTop, text);
-}
-
-} // namespace
 
 VideoRecording::VideoRecording(TForm1& owner, StatusFields& status)
     : QObject(&owner), form(owner), field(status.AddField("RecordingField", QString()))
@@ -96,7 +67,7 @@ void VideoRecording::Capture()
         return;
     if (readouts) {
         picture.setDevicePixelRatio(1);
-        DrawReadouts(picture);
+        DrawReadoutsCorner(picture, ShownReadouts(), DecimalSeparator());
     }
     VideoFrame frame{picture.width(), picture.height(), {}};
     const std::size_t row = static_cast<std::size_t>(frame.Width) * 4;

@@ -11,6 +11,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 #include <sched.h>
 
@@ -62,7 +64,23 @@ void CheckParameterText(const ParameterField& field, std::string_view text)
 // --theory, running nothing, has no use for.
 constexpr std::string_view RunOnlyOptions[] = {"--ticks", "--steps", "--time", "--every", "--runs", "--state",
                                                "--exact", "--kinks", "--map", "--kink", "--antikink",
-                                               "--drive-again-at", "--threads", "--integrator", "--drive"};
+                                               "--drive-again-at", "--threads", "--integrator", "--drive",
+                                               "--video", "--fps", "--size", "--view"};
+
+// The options that only shape the video of --video.
+constexpr std::string_view VideoCompanions[] = {"--fps", "--size", "--view"};
+
+// The frames' size of --size: WIDTHxHEIGHT in pixels, each side within
+// MinVideoSide ... MaxVideoSide.
+std::pair<int, int> VideoSizeValue(std::string_view text)
+{
+    const std::size_t by = text.find_first_of("xX");
+    if (by == std::string_view::npos)
+        throw OptionError("--size: " + Quoted(text) + " is not a size: give WIDTHxHEIGHT in pixels, as 1920x1080");
+    const std::int32_t width = CountValue("--size", text.substr(0, by), MinVideoSide, MaxVideoSide);
+    const std::int32_t height = CountValue("--size", text.substr(by + 1), MinVideoSide, MaxVideoSide);
+    return {width, height};
+}
 
 // The simulated time of --time, in seconds: a number of the window's form,
 // not below zero and finite.
@@ -111,6 +129,7 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
     std::optional<Drive> driveOption;
 
     std::optional<std::string> runOption; // the first option that only a run reads
+    std::optional<std::string> videoCompanion; // the first option that shapes the video
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -137,6 +156,9 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
         }
         if (!runOption && std::find(std::begin(RunOnlyOptions), std::end(RunOnlyOptions), name) != std::end(RunOnlyOptions))
             runOption = name;
+        if (!videoCompanion &&
+            std::find(std::begin(VideoCompanions), std::end(VideoCompanions), name) != std::end(VideoCompanions))
+            videoCompanion = name;
         if (name == "--ticks" || name == "--steps" || name == "--time") {
             if (lengthOption && *lengthOption != option.Name)
                 throw OptionError("Only one of --ticks, --steps and --time can be given, not both " +
@@ -193,6 +215,28 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
             if (file.empty())
                 throw OptionError("--map needs a file name");
             run.MapFile = file;
+        } else if (name == "--video") {
+            const std::string_view file = value();
+            if (file.empty())
+                throw OptionError("--video needs a file name");
+            try {
+                run.Video.Format = VideoFormatOfPath(std::string(file));
+            } catch (const std::invalid_argument& e) {
+                throw OptionError(std::string("--video: ") + e.what());
+            }
+            run.Video.File = file;
+        } else if (name == "--fps") {
+            run.Video.FramesPerSecond = CountValue(name, value(), 1, 120);
+        } else if (name == "--size") {
+            std::tie(run.Video.Width, run.Video.Height) = VideoSizeValue(value());
+        } else if (name == "--view") {
+            const std::string_view text = value();
+            if (text == "fit")
+                run.Video.View = VideoView::Fit;
+            else if (text == "typed")
+                run.Video.View = VideoView::Typed;
+            else
+                throw OptionError("--view: " + Quoted(text) + " is neither fit nor typed");
         } else if (name == "--kink" || name == "--antikink") {
             run.Play.Placements.push_back(ParseKinkOption(name, value()));
         } else if (name == "--drive-again-at") {
@@ -229,6 +273,8 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
             throw OptionError("--theory runs nothing, so " + *runOption + " means nothing with it");
         return line;
     }
+    if (videoCompanion && run.Video.File.empty())
+        throw OptionError(*videoCompanion + " shapes the video of --video, which is not given");
     if (!lengthOption)
         throw OptionError("Give the length of the run with --ticks or --steps, or the time it reaches with --time, see --help");
     if (!(run.Params.Dt > 0)) {
@@ -333,6 +379,11 @@ std::int64_t RowsWritten(const RunOptions& options)
     return perRun * options.Runs;
 }
 
+bool IsRowWritten(const RunOptions& options, const RunPlan& plan, const Sample& sample)
+{
+    return sample.Count % options.Every == 0 || IsLastSample(plan, sample);
+}
+
 std::string HelpText()
 {
     std::string text =
@@ -433,6 +484,21 @@ std::string HelpText()
         "                        with a warning, where the row has no such kink\n"
         "  --help                show this text\n"
         "\n"
+        "Video, drawn as the window draws its picture, on Qt's offscreen platform:\n"
+        "  --video FILE          also write the run as a video or animated picture,\n"
+        "                        one frame for every row written (so --every thins\n"
+        "                        it), the time and energies in its top left corner;\n"
+        "                        the format by the name's ending: .webm (VP9), .mp4\n"
+        "                        (H.264, fragmented), .gif or .webp (both looping)\n"
+        "  --fps F               frames played a second, 1 to 120 (default 10, the\n"
+        "                        window's animation)\n"
+        "  --size WxH            frames W by H pixels, 16 to 8192 each (default\n"
+        "                        900x449, the window's picture); an odd side is\n"
+        "                        padded with white to even for the codecs\n"
+        "  --view V              typed (default): the row at the drawing scale of\n"
+        "                        --scale (px per metre), as the window draws it;\n"
+        "                        fit: the whole row across the frame\n"
+        "\n"
         "Columns: run (1 to R), tick or step (0 is the row right after the reset),\n"
         "time (s), driving (1 while the first pendulum is driven, else 0), front\n"
         "(index of the front pendulum), kinetic, potential, spring and total energy\n"
@@ -442,11 +508,13 @@ std::string HelpText()
         "back as the same long double.\n"
         "\n"
         "Exit status: 0 done; 1 a floating-point fault during the run (the rows before\n"
-        "it are written) or a failed write, the map's included (the rows are written\n"
-        "first); 2 a bad option or value, a setup file that cannot be read, a chain\n"
-        "the model refuses or a --map path that cannot be written (nothing is\n"
-        "written); 130 or 143 stopped by SIGINT or SIGTERM (every row written is whole;\n"
-        "one line says at which simulated time). A run that goes numerically unstable\n"
+        "it are written) or a failed write, the map's and the video's included (the\n"
+        "rows are written first; a video that cannot be written leaves the old file\n"
+        "as it was); 2 a bad option or value, a setup file that cannot be read, a\n"
+        "chain the model refuses or a --map or --video path that cannot be written\n"
+        "(nothing is written); 130 or 143 stopped by SIGINT or SIGTERM (every row\n"
+        "written is whole, and so is the video of them; one line says at which\n"
+        "simulated time). A run that goes numerically unstable\n"
         "runs on and says so in one line on standard error.\n";
     return text;
 }

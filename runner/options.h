@@ -7,11 +7,29 @@
 #include "model/scheme.h"
 #include "run/plan.h"
 #include "run/sample.h"
+#include "video/videoformat.h"
 
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+
+// How the row is laid into a video's frames.
+enum class VideoView {
+    Typed, // at the chain's drawing scale (--scale), as the window starts
+    Fit,   // the whole row across the frame
+};
+
+// A video of the run (--video), its frames drawn as the window draws its
+// picture: one for every row written.
+struct VideoOptions {
+    std::string File;                 // empty for none
+    VideoFormat Format = VideoFormat::WebM; // chosen by the file's extension
+    int FramesPerSecond = 10;         // the animation's own rate
+    int Width = 900;                  // px, the window's picture
+    int Height = 449;                 // px, the window's picture (padded to even in the file)
+    VideoView View = VideoView::Typed;
+};
 
 // Everything a run needs, read from the command line.
 struct RunOptions {
@@ -26,6 +44,7 @@ struct RunOptions {
     bool Exact = false;              // numbers as hexadecimal floats
     bool Kinks = false;              // add the leading kink's position and speed and the net charge
     std::string MapFile;             // write the space-time map of the rows there as PNG; empty for none
+    VideoOptions Video;              // a video of the rows written; its File empty for none
     PlayOptions Play;                // kinks placed before the first step, times to drive again
     ::Precision Precision = ::Precision::Extended; // the engine that advances the chain
     int Threads = 0;                 // threads a step is split over; 0: the automatic choice
@@ -68,6 +87,14 @@ RunPlan PlanOf(const RunOptions& options);
 // The number of rows a run of options writes: per run the row after the
 // reset, every Every-th and the last.
 std::int64_t RowsWritten(const RunOptions& options);
+
+// Whether a run of options, planned as plan, writes a row for sample: every
+// Every-th and the last of each run.
+bool IsRowWritten(const RunOptions& options, const RunPlan& plan, const Sample& sample);
+
+// The sides of a video's frames (--size), px.
+inline constexpr int MinVideoSide = 16;
+inline constexpr int MaxVideoSide = 8192;
 
 struct CommandLine {
     bool Help = false;   // --help was given; Run is then not filled in

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -72,7 +71,7 @@ public:
 private:
     bool Written(const Sample& sample) const
     {
-        return sample.Count % options.Every == 0 || IsLastSample(plan, sample);
+        return IsRowWritten(options, plan, sample);
     }
 
     const RunOptions& options;
@@ -105,12 +104,12 @@ private:
 
 } // namespace
 
-void RunChain(const RunOptions& options, CsvWriter& csv, Progress* progress, MapImage* map)
+void RunChain(const RunOptions& options, Engine& engine, CsvWriter& csv, Progress* progress, MapImage* map,
+              std::span<Receiver* const> more)
 {
     if (options.Threads > 0)
         SetModelThreads(options.Threads);
     const RunPlan plan = PlanOf(options);
-    const std::unique_ptr<Engine> engine = MakeEngine(plan.Precision);
     CourseWriter course(options, plan, csv, map);
     // A row gone unstable is said once, on a line of its own below the
     // progress line; the run goes on as it would.
@@ -124,12 +123,13 @@ void RunChain(const RunOptions& options, CsvWriter& csv, Progress* progress, Map
     // Last, so that a signal stops the run once the sample's row is written.
     InterruptionCheck interruption(plan);
     std::vector<Receiver*> receivers{&course, &blowUp};
+    receivers.insert(receivers.end(), more.begin(), more.end());
     std::optional<ProgressReceiver> shown;
     if (progress)
         receivers.push_back(&shown.emplace(plan, *progress));
     receivers.push_back(&interruption);
     try {
-        Run(*engine, plan, receivers).CarryOut();
+        Run(engine, plan, receivers).CarryOut();
     } catch (const ChainRefused& e) {
         throw ChainRefused(RefusalOfChain(options, e.what()));
     } catch (const std::invalid_argument& e) {

@@ -6,9 +6,13 @@
 #include "runner/options.h"
 #include "runner/progress.h"
 
-// Runs the chain of options through the one run (run/run.h) with the engine
-// of options.Precision, options.Runs times, each run after the engine's Init,
-// and writes the header and its rows to csv. Sets the model's thread count to
+#include <span>
+
+// Runs the chain of options through the one run (run/run.h) on engine, which
+// is of options.Precision, options.Runs times, each run after the engine's
+// Init, and writes the header and its rows to csv. The receivers of more
+// follow the run too, after the course and before the progress line and the
+// interruption check. Sets the model's thread count to
 // options.Threads when that is not 0.
 //
 // With options.Kinks, the kink tracker follows every sample, so that its speed
@@ -18,4 +22,5 @@
 // Throws ChainRefused when Init refuses the parameters, before anything of
 // that run is written, and RunFault for a fault during a run, once the rows
 // before it are flushed. progress, when not null, is kept up to date.
-void RunChain(const RunOptions& options, CsvWriter& csv, Progress* progress, MapImage* map = nullptr);
+void RunChain(const RunOptions& options, Engine& engine, CsvWriter& csv, Progress* progress, MapImage* map = nullptr,
+              std::span<Receiver* const> more = {});

@@ -11,7 +11,8 @@ namespace {
 
 // The runner's options that shape the course or replace the run, which have
 // no meaning for a summary's one row per run.
-constexpr std::string_view CourseOptions[] = {"--every", "--runs", "--state", "--kinks", "--map", "--theory"};
+constexpr std::string_view CourseOptions[] = {"--every", "--runs", "--state", "--kinks", "--map",
+                                             "--theory", "--video", "--fps", "--size", "--view"};
 
 // The most runs a study keeps going at once, each a process: more would
 // only crowd the machine.

@@ -10,7 +10,7 @@
 #include "ui/imageview.h"
 #include "text/parameters.h"
 #include "ui/stepping/stepworker.h"
-#include "ui/view/rowview.h"
+#include "picture/rowview.h"
 
 #include <QApplication>
 #include <QCheckBox>

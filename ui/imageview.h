@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/canvas.h"
-#include "ui/view/drawnrow.h"
-#include "ui/view/rowview.h"
+#include "picture/canvas.h"
+#include "picture/drawnrow.h"
+#include "picture/rowview.h"
 
 #include <QImage>
 #include <QPoint>

@@ -12,8 +12,9 @@ extern "C" {
 #include <libavutil/imgutils.h>
 #include <libavutil/log.h>
 #include <libavutil/mem.h>
-#include <libswscale/swscale.h>
 }
+
+#include <libyuv/convert.h>
 
 #include <cerrno>
 #include <cstring>
@@ -39,16 +40,22 @@ Recipe RecipeOf(VideoFormat format)
 {
     switch (format) {
     case VideoFormat::WebM:
-        // Real-time settings keep the encoder far inside a tick; constant
-        // quality suits the picture's flat colours and thin lines.
-        return {"webm", "libvpx-vp9", AV_PIX_FMT_YUV420P, "deadline=realtime:cpu-used=8:row-mt=1:crf=30:b=0", ""};
+        // Real-time settings keep the encoder inside a tick: its fastest
+        // speed, and no frames held back to look ahead (which would also
+        // keep some 25 pictures in memory); constant quality suits the
+        // picture's flat colours and thin lines.
+        return {"webm", "libvpx-vp9", AV_PIX_FMT_YUV420P,
+                "deadline=realtime:cpu-used=8:row-mt=1:lag-in-frames=0:crf=30:b=0", ""};
     case VideoFormat::Mp4:
         return {"mp4", "libx264", AV_PIX_FMT_YUV420P, "preset=superfast:crf=20",
                 "movflags=frag_keyframe+empty_moov+default_base_moof"};
     case VideoFormat::Gif:
         return {"gif", "gif", AV_PIX_FMT_PAL8, "", "loop=0"};
     case VideoFormat::WebP:
-        return {"webp", "libwebp_anim", AV_PIX_FMT_YUV420P, "quality=80:compression_level=0", "loop=0"};
+        // Lossless at the fastest method: the picture's few flat colours
+        // compress to a fraction of the lossy size, at half its cost, with
+        // no blur. libwebp works in RGB, so it is given RGB.
+        return {"webp", "libwebp_anim", AV_PIX_FMT_RGB32, "lossless=1:compression_level=0:quality=25", "loop=0"};
     }
     throw std::logic_error("RecipeOf: a format without a recipe");
 }
@@ -84,7 +91,6 @@ struct VideoEncoder::Parts {
         // only the trailer releases; what it writes goes nowhere.
         if (HeaderWritten && !TrailerWritten)
             av_write_trailer(Format);
-        sws_freeContext(Scale);
         av_frame_free(&Picture);
         av_packet_free(&Packet);
         avcodec_free_context(&Codec);
@@ -104,9 +110,8 @@ struct VideoEncoder::Parts {
     AVStream* Stream = nullptr;
     AVFrame* Picture = nullptr;
     AVPacket* Packet = nullptr;
-    SwsContext* Scale = nullptr;
-    std::vector<std::uint8_t> Padded; // the picture padded to even dimensions
-    std::size_t PaddedRow = 0;        // bytes from one of its rows to the next, aligned for swscale
+    std::vector<std::uint8_t> Padded; // a picture of odd size padded to even dimensions
+    std::size_t PaddedRow = 0;        // bytes from one of its rows to the next
     std::int64_t Frames = 0;
     bool Finished = false;
     bool HeaderWritten = false;  // avformat_write_header succeeded
@@ -175,7 +180,8 @@ struct VideoEncoder::Parts {
         // A key frame, and with MP4 a fragment, every second.
         Codec->gop_size = Settings.FramesPerSecond;
         if (recipe.Pixels == AV_PIX_FMT_YUV420P) {
-            // The matrix swscale converts with, stated so that players agree.
+            // The matrix libyuv converts with (BT.601, limited range),
+            // stated so that players agree.
             Codec->colorspace = AVCOL_SPC_SMPTE170M;
             Codec->color_primaries = AVCOL_PRI_SMPTE170M;
             Codec->color_trc = AVCOL_TRC_SMPTE170M;
@@ -194,14 +200,9 @@ struct VideoEncoder::Parts {
         Picture->width = Codec->width;
         Picture->height = Codec->height;
         Check(av_frame_get_buffer(Picture, 0), "allocating a picture");
-        if (recipe.Pixels == AV_PIX_FMT_YUV420P) {
-            Scale = sws_getContext(Codec->width, Codec->height, AV_PIX_FMT_BGR0, Codec->width, Codec->height,
-                                   AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
-            if (!Scale)
-                throw std::runtime_error("Cannot record into " + Quoted(path) + ": no colour conversion");
-        }
-        PaddedRow = (static_cast<std::size_t>(Codec->width) * 4 + 63) / 64 * 64;
-        Padded.assign(PaddedRow * static_cast<std::size_t>(Codec->height), 0xff);
+        PaddedRow = static_cast<std::size_t>(Codec->width) * 4;
+        if (Codec->width != Settings.Width || Codec->height != Settings.Height)
+            Padded.assign(PaddedRow * static_cast<std::size_t>(Codec->height), 0xff);
 
         auto* buffer = static_cast<unsigned char*>(av_malloc(IoBufferSize));
         if (!buffer)
@@ -237,22 +238,42 @@ struct VideoEncoder::Parts {
         }
     }
 
+    // Converts frame into Picture, in the encoder's format.
     void Fill(const VideoFrame& frame)
     {
-        const std::size_t row = static_cast<std::size_t>(frame.Width) * 4;
-        const std::size_t paddedRow = PaddedRow;
-        for (int y = 0; y < frame.Height; ++y)
-            std::memcpy(Padded.data() + static_cast<std::size_t>(y) * paddedRow,
-                        frame.Pixels.data() + static_cast<std::size_t>(y) * row, row);
+        // A picture of even size is read where it lies; one of odd size is
+        // first copied into the white of the padded one.
+        const std::uint8_t* source = frame.Pixels.data();
+        if (!Padded.empty()) {
+            const std::size_t row = static_cast<std::size_t>(frame.Width) * 4;
+            for (int y = 0; y < frame.Height; ++y)
+                std::memcpy(Padded.data() + static_cast<std::size_t>(y) * PaddedRow,
+                            frame.Pixels.data() + static_cast<std::size_t>(y) * row, row);
+            source = Padded.data();
+        }
+        const auto sourceRow = [&](int y) { return source + static_cast<std::size_t>(y) * PaddedRow; };
         Check(av_frame_make_writable(Picture), "preparing a picture");
-        if (Scale) {
-            const std::uint8_t* source[] = {Padded.data()};
-            const int stride[] = {static_cast<int>(paddedRow)};
-            sws_scale(Scale, source, stride, 0, Codec->height, Picture->data, Picture->linesize);
-        } else {
+        switch (Codec->pix_fmt) {
+        case AV_PIX_FMT_YUV420P:
+            // libyuv's ARGB is our blue, green, red, unused in memory.
+            libyuv::ARGBToI420(source, static_cast<int>(PaddedRow), Picture->data[0], Picture->linesize[0],
+                               Picture->data[1], Picture->linesize[1], Picture->data[2], Picture->linesize[2],
+                               Codec->width, Codec->height);
+            break;
+        case AV_PIX_FMT_RGB32:
+            // The unused byte becomes an opaque alpha, so that nothing of the
+            // picture turns transparent.
+            for (int y = 0; y < Codec->height; ++y) {
+                std::uint8_t* target = Picture->data[0] + static_cast<std::ptrdiff_t>(y) * Picture->linesize[0];
+                std::memcpy(target, sourceRow(y), PaddedRow);
+                for (std::size_t x = 3; x < PaddedRow; x += 4)
+                    target[x] = 0xff;
+            }
+            break;
+        default:
             std::memcpy(Picture->data[1], GifPalette().data(), 256 * 4);
             for (int y = 0; y < Codec->height; ++y)
-                ToGifPalette(Padded.data() + static_cast<std::size_t>(y) * paddedRow, Codec->width,
+                ToGifPalette(sourceRow(y), Codec->width,
                              Picture->data[0] + static_cast<std::ptrdiff_t>(y) * Picture->linesize[0]);
         }
     }

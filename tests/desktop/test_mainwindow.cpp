@@ -2,7 +2,7 @@
 #include "analysiswindow/figurespanel.h"
 #include "tests/desktop/desktopfixture.h"
 #include "ui/imageview.h"
-#include "ui/view/rowview.h"
+#include "picture/rowview.h"
 #include "desktop/statusfields.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "tests/desktop/desktopfixture.h"
 #include "text/parameters.h"
 #include "desktop/presets.h"
-#include "ui/rowpixels.h"
+#include "picture/rowpixels.h"
 #include "model/energy.h"
 #include "tests/window/windowsnapshot.h"
 
@@ -226,8 +226,8 @@ private slots:
         MakeWindow(QLocale::c());
         ApplyPreset(*window->Form, Presets()[3]);
         QVERIFY(Sol.N >= 200);
-        QVERIFY(PendulumX(Sol.N - 1) + 5 < window->Form->Image1->width());
-        QVERIFY(PendulumX(Sol.N - 1) > window->Form->Image1->width() * 3 / 4);
+        QVERIFY(PendulumX(window->Form->Chain().Params(), Sol.N - 1) + 5 < window->Form->Image1->width());
+        QVERIFY(PendulumX(window->Form->Chain().Params(), Sol.N - 1) > window->Form->Image1->width() * 3 / 4);
     }
 };
 

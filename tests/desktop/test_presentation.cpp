@@ -3,7 +3,7 @@
 #include "presentation/presentationview.h"
 #include "ui/hand/handgrip.h"
 #include "ui/imageview.h"
-#include "ui/view/drawnrow.h"
+#include "picture/drawnrow.h"
 
 #include <QAction>
 #include <QImage>

@@ -5,7 +5,7 @@
 #include "desktop/videorecording.h"
 #include "model/engine.h"
 #include "ui/imageview.h"
-#include "ui/rowpixels.h"
+#include "picture/rowpixels.h"
 
 #include <QAction>
 #include <QFile>
@@ -84,8 +84,10 @@ private slots:
         std::vector<QPoint> fronts;
         for (int tick = 0; tick < Ticks; ++tick) {
             window->Form->Timer1Timer();
-            const std::int32_t front = window->Form->Chain().Front();
-            fronts.emplace_back(PendulumX(front), TipY(front, window->Form->Image1->height() / 2));
+            const Engine& chain = window->Form->Chain();
+            const std::int32_t front = chain.Front();
+            fronts.emplace_back(PendulumX(chain.Params(), front),
+                                TipY(chain, front, window->Form->Image1->height() / 2));
         }
         QVERIFY(RecordingField()->isVisible() || !window->isVisible());
         QVERIFY(RecordingField()->text().startsWith(QStringLiteral("Recording: ")));

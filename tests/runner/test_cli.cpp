@@ -186,6 +186,37 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"TheoryWithIntegrator", {"--theory", "--integrator", "rkn4"}, {"--theory", "--integrator"}}),
                          CaseName<ErrorCase>);
 
+// A video that cannot be made is refused before the run, with nothing
+// written; so is one asked of a summary or a sweep, which write no course.
+INSTANTIATE_TEST_SUITE_P(
+    BadVideo, Refusal,
+    testing::Values(ErrorCase{"UnknownExtension", {"--time", "1", "--video", "run.avi"}, {"--video", "'run.avi'", ".webm", ".gif"}},
+                    ErrorCase{"NoExtension", {"--time", "1", "--video", "webm"}, {"--video", "'webm'", ".mp4"}},
+                    ErrorCase{"EmptyVideoName", {"--time", "1", "--video="}, {"--video", "file name"}},
+                    ErrorCase{"FpsZero", {"--time", "1", "--video", "a.webm", "--fps", "0"}, {"--fps", "'0'"}},
+                    ErrorCase{"FpsBeyond", {"--time", "1", "--video", "a.webm", "--fps", "121"},
+                              {"--fps: '121' is out of range: from 1 to 120"}},
+                    ErrorCase{"SizeWithoutHeight", {"--time", "1", "--video", "a.webm", "--size", "1920"},
+                              {"--size", "'1920'", "WIDTHxHEIGHT"}},
+                    ErrorCase{"SizeTooSmall", {"--time", "1", "--video", "a.webm", "--size", "8x8"},
+                              {"--size", "'8'", "16"}},
+                    ErrorCase{"SizeTooLarge", {"--time", "1", "--video", "a.webm", "--size", "1920x10000"},
+                              {"--size: '10000' is out of range: from 16 to 8192"}},
+                    ErrorCase{"SizeNotNumbers", {"--time", "1", "--video", "a.webm", "--size", "wide x high"},
+                              {"--size", "'wide'"}},
+                    ErrorCase{"UnknownView", {"--time", "1", "--video", "a.webm", "--view", "wide"},
+                              {"--view", "'wide'", "fit", "typed"}},
+                    ErrorCase{"FpsWithoutVideo", {"--time", "1", "--fps", "25"}, {"--fps", "--video"}},
+                    ErrorCase{"ViewWithoutVideo", {"--time", "1", "--view", "fit"}, {"--view", "--video"}},
+                    ErrorCase{"FolderMissing", {"--time", "1", "--video", "/nonexistent-folder/a.webm"},
+                              {"--video", "'/nonexistent-folder/a.webm'", "No such file or directory"}},
+                    ErrorCase{"TheoryWithVideo", {"--theory", "--video", "a.webm"}, {"--theory", "--video"}},
+                    ErrorCase{"VideoInASummary", {"--time", "1", "--summary", "--video", "a.webm"},
+                              {"--video", "--summary", "--sweep"}},
+                    ErrorCase{"SizeInASweep", {"--time", "1", "--sweep", "friction=0,0.1", "--size=64x64"},
+                              {"--size", "--summary", "--sweep"}}),
+    CaseName<ErrorCase>);
+
 INSTANTIATE_TEST_SUITE_P(
     ModelRefuses, Refusal,
     testing::Values(ErrorCase{"OnePendulum", {"--ticks", "1", "--pendulums", "1"}, {"at least 2, not 1"}},

@@ -3,10 +3,12 @@
 
 #include "tests/support/csvtable.h"
 #include "tests/study/liverun.h"
+#include "tests/video/decodedvideo.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,27 @@ TEST(Interrupted, CourseKeepsEveryRowItWroteWhole)
         EXPECT_TRUE(done.Err.ends_with(" s of simulated time\n")) << done.Err;
         EXPECT_EQ(std::count(done.Err.begin(), done.Err.end(), '\n'), 1) << done.Err;
     }
+}
+
+// A course with a video, stopped once its first rows are read: the video is
+// finished with a frame for every row written, and the message says so.
+TEST(Interrupted, VideoHoldsAFrameForEveryRowWritten)
+{
+    const std::string file = (std::filesystem::temp_directory_path() / "soliton-interrupted.webm").string();
+    std::filesystem::remove(file);
+    LiveRun run({"--ticks", "100000", "--video", file, "--size", "160x80"});
+    ASSERT_TRUE(run.ReadLines(3)) << "the header and two rows";
+    run.Signal(SIGINT);
+    const Finished done = run.Finish();
+    EXPECT_EQ(done.Status, 130);
+    ASSERT_GE(Lines(done.Out).size(), 3u);
+    const std::size_t rows = Lines(done.Out).size() - 1;
+    EXPECT_EQ(DecodeVideo(file).Frames.size(), rows);
+    std::filesystem::remove(file);
+    EXPECT_NE(done.Err.find(" s of simulated time; the video '" + file + "' holds the " + std::to_string(rows) +
+                            " frames before it\n"),
+              std::string::npos)
+        << done.Err;
 }
 
 // A summary writes nothing before its end: the signal is sent once the run

@@ -125,6 +125,43 @@ TEST(VideoEncoder, WritesAnAnimatedWebP)
     EXPECT_EQ(byte(27) | byte(28) << 8 | byte(29) << 16, 449);
 }
 
+// The WebP frames are lossless, and opaque whatever the pictures' unused
+// byte holds: a picture with zeros there is no transparent picture.
+TEST(VideoEncoder, WebPFramesAreLosslessAndOpaque)
+{
+    const ScratchDir dir;
+    const std::string path = dir.Path("zeros.webp");
+    {
+        VideoEncoder encoder(path, {VideoFormat::WebP, Width, Height, 10});
+        for (int k = 0; k < 3; ++k) {
+            VideoFrame picture = Picture(k, 255, 0, 0);
+            for (std::size_t unused = 3; unused < picture.Pixels.size(); unused += 4)
+                picture.Pixels[unused] = 0;
+            encoder.Add(picture);
+        }
+        encoder.Finish();
+    }
+    const std::string bytes = ReadText(path);
+    const auto byte = [&bytes](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])); };
+    const auto word = [&byte](std::size_t i) { return byte(i) | byte(i + 1) << 8 | byte(i + 2) << 16 | byte(i + 3) << 24; };
+    std::vector<std::string> images; // the image chunk of each frame, after its 16 bytes of placement
+    bool firstOpaque = false;
+    for (std::size_t at = 12; at + 8 <= bytes.size(); at += 8 + word(at + 4) + (word(at + 4) & 1)) {
+        if (bytes.substr(at, 4) != "ANMF")
+            continue;
+        const std::size_t image = at + 8 + 16;
+        images.push_back(bytes.substr(image, 4));
+        // After the chunk's header: the signature 0x2f, then 14 bits of
+        // width, 14 of height, and the bit that says alpha is used.
+        if (images.size() == 1 && bytes.substr(image, 4) == "VP8L") {
+            EXPECT_EQ(byte(image + 8), 0x2fu);
+            firstOpaque = (word(image + 9) >> 28 & 1) == 0;
+        }
+    }
+    EXPECT_EQ(images, (std::vector<std::string>{"VP8L", "VP8L", "VP8L"}));
+    EXPECT_TRUE(firstOpaque);
+}
+
 // An MP4 cut short (a full disk, a crash) still plays its whole fragments.
 TEST(VideoEncoder, AnMp4CutShortStillPlays)
 {

@@ -8,8 +8,8 @@
 #include "tests/window/recordingwindow.h"
 #include "ui/stepping/stepworker.h"
 #include "ui/unit1.h"
-#include "ui/view/drawnrow.h"
-#include "ui/view/rowview.h"
+#include "picture/drawnrow.h"
+#include "picture/rowview.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -5,7 +5,7 @@
 #include "text/parameters.h"
 #include "tests/window/recordingwindow.h"
 #include "ui/unit1.h"
-#include "ui/view/rowview.h"
+#include "picture/rowview.h"
 
 #include <QTest>
 #include <QWheelEvent>

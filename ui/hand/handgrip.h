@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/view/drawnrow.h"
+#include "picture/drawnrow.h"
 
 #include <QObject>
 #include <QPointF>

@@ -1,8 +1,7 @@
-#include "ui/rowpixels.h"
+#include "picture/rowpixels.h"
 
 #include "model/engine.h"
 #include "model/fpfault.h"
-#include "ui/unit1.h"
 
 #include <cmath>
 
@@ -22,22 +21,20 @@ std::int32_t Coordinate(long double product, std::int32_t offset)
 
 } // namespace
 
-std::int32_t PendulumX(std::int32_t i)
+std::int32_t PendulumX(const ChainParams& params, std::int32_t i)
 {
     ClearFloatingPointFaults();
-    const ChainParams& params = Form1->Chain().Params();
     return Coordinate((static_cast<long double>(i) * params.Spacing) * params.Scale, 20);
 }
 
-std::int32_t TipY(std::int32_t i, std::int32_t h)
+std::int32_t TipY(const Engine& chain, std::int32_t i, std::int32_t h)
 {
-    return TipYAt(Form1->Chain().Angle(i), h);
+    return TipYAt(chain.Params(), chain.Angle(i), h);
 }
 
-std::int32_t TipYAt(long double phi, std::int32_t h)
+std::int32_t TipYAt(const ChainParams& params, long double phi, std::int32_t h)
 {
     ClearFloatingPointFaults();
-    const ChainParams& params = Form1->Chain().Params();
     return Coordinate((std::cos(phi) * params.ArmLength) * params.Scale, h);
 }
 

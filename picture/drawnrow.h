@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/view/rowview.h"
+#include "picture/rowview.h"
 
 #include <cstdint>
 #include <optional>

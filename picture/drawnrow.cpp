@@ -1,4 +1,4 @@
-#include "ui/view/drawnrow.h"
+#include "picture/drawnrow.h"
 
 #include "model/engine.h"
 #include "play/pick.h"

@@ -1,4 +1,4 @@
-#include "ui/canvas.h"
+#include "picture/canvas.h"
 
 #include <QPainter>
 #include <QRect>

@@ -1,4 +1,4 @@
-#include "ui/view/rowview.h"
+#include "picture/rowview.h"
 
 #include <algorithm>
 #include <cmath>

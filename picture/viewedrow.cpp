@@ -1,4 +1,4 @@
-#include "ui/view/viewedrow.h"
+#include "picture/viewedrow.h"
 
 #include "model/engine.h"
 #include "model/fpfault.h"
