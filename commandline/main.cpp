@@ -35,6 +35,8 @@ int WriteCourse(const RunOptions& options)
             return Report(ExitUsage, "--map: cannot write '" + options.MapFile + "': " + e.what());
         }
     }
+    if (const std::string note = DriveAtRestNote(options); !note.empty())
+        std::fprintf(stderr, "soliton-run: %s\n", note.c_str());
     const bool ticks = options.Mode != Advance::Steps;
     std::optional<Progress> progress;
     if (isatty(STDERR_FILENO))
