@@ -60,6 +60,52 @@ void ShowReadout(QLabel* label, const char* prefix, long double quantity, const 
     label->resize(label->sizeHint().width(), label->height());
 }
 
+// What holds the ends of a row that are not the reference's, at the typed
+// scale: a fixed end as a bracket, 2 pixels wide, opening towards the row
+// around its axis point; a ring's closing band as the two halves of a band
+// leaving the last tip one spacing onwards towards the first tip's height and
+// reaching the first tip from one spacing before it at the last tip's height.
+void DrawEnds(Canvas& canvas, const Ends& ends, std::int32_t count, std::int32_t h, std::int32_t width,
+              const std::optional<HeldPendulum>& held)
+{
+    if (ends == DefaultEnds)
+        return;
+    const std::int32_t last = count - 1;
+    if (ends.Ring) {
+        const std::int32_t spacing = PendulumX(1) - PendulumX(0);
+        const std::int32_t xFirst = PendulumX(0);
+        const std::int32_t yFirst = ShownTipY(0, h, held);
+        const std::int32_t xLast = PendulumX(last);
+        const std::int32_t yLast = ShownTipY(last, h, held);
+        canvas.SetPenColor(Qt::darkGray);
+        if (!BesideImage(std::int64_t{xLast}, std::int64_t{xLast} + spacing, width)) {
+            canvas.MoveTo(xLast, yLast);
+            canvas.LineTo(WrappingAdd(xLast, spacing), (yLast + yFirst) / 2);
+        }
+        if (!BesideImage(std::int64_t{xFirst} - spacing, std::int64_t{xFirst}, width)) {
+            canvas.MoveTo(WrappingAdd(xFirst, -spacing), (yLast + yFirst) / 2);
+            canvas.LineTo(xFirst, yFirst);
+        }
+        canvas.SetPenColor(Qt::black);
+        return;
+    }
+    canvas.SetPenWidth(2);
+    for (std::int32_t i : {0, last}) {
+        if (!HeldAtRest(ends, i, count))
+            continue;
+        const std::int32_t x = PendulumX(i);
+        // The bracket's back stands beside the axis point, away from the row.
+        const std::int32_t back = i == 0 ? -7 : 7;
+        if (BesideImage(std::int64_t{x} - 7, std::int64_t{x} + 7, width))
+            continue;
+        canvas.MoveTo(x, WrappingAdd(h, -7));
+        canvas.LineTo(WrappingAdd(x, back), WrappingAdd(h, -7));
+        canvas.LineTo(WrappingAdd(x, back), WrappingAdd(h, 7));
+        canvas.LineTo(x, WrappingAdd(h, 7));
+    }
+    canvas.SetPenWidth(1);
+}
+
 // The row at the typed scale: pendulum i at column PendulumX(i), its tip at
 // TipY(i, h), with the axis at h, the held pendulum's tip at the pointer's
 // angle. The front is found after the disks unless it is known.
@@ -97,6 +143,7 @@ void DrawTypedRow(Canvas& canvas, std::int32_t width, std::int32_t h, std::optio
         x1 = x2;
         y1 = y2;
     }
+    DrawEnds(canvas, chain.CurrentEnds(), count, h, width, held);
 }
 
 // The picture of the row through the image's view; the front is found while

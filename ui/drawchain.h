@@ -12,7 +12,8 @@ class Engine;
 // the axis, blue and 2 pixels wide, at mid-height; each pendulum as a black
 // stroke from the axis to its tip with a red disk there; the front pendulum
 // (one FindFront call) drawn again with a yellow disk; black bands joining
-// neighbouring tips; then the readouts, each energy computed just after the
+// neighbouring tips; for ends that are not the reference's, a bracket at each
+// fixed end's axis point and a ring's closing band; then the readouts, each energy computed just after the
 // caption before it has been set. That is the picture at the typed scale; any
 // other view of the image (fitted, zoomed, panned) draws the row through its
 // mapping instead, as a band of tips where the pendulums stand closer than 2
