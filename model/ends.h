@@ -37,7 +37,7 @@ struct Ends {
 // The ends a row has unless others are chosen: driven-free.
 inline constexpr Ends DefaultEnds{};
 
-// A ring of the given ends.
+// The ring (its first and last ends mean nothing).
 inline constexpr Ends RingEnds{FirstEnd::Driven, LastEnd::Free, true};
 
 // "driven-free", "free-fixed", ..., or "ring": the name used in menus, setups

@@ -51,8 +51,8 @@ public:
     // The ends of the row (model/ends.h): driven-free until chosen, kept
     // across Init, which builds the row with them: a first pendulum that is
     // not driven starts at rest. Taken at once on a row that stands: a first
-    // pendulum no longer driven is released where it stands, and a fixed
-    // end is held from there at rest. Refuses (std::invalid_argument) what
+    // pendulum no longer driven is released at rest where it stands, and a
+    // fixed end is held from there at rest. Refuses (std::invalid_argument) what
     // CheckEnds refuses for the row that stands, and Init refuses
     // parameters the chosen ends cannot hold; a refused call changes
     // nothing.
