@@ -183,11 +183,11 @@ MenuActions BuildMenus(QMainWindow& window)
         const char* Tip;
     } endsEntries[] = {
         {QT_TR_NOOP("&Driven-free (reference)"), QT_TR_NOOP("The first pendulum driven, the last one free")},
-        {QT_TR_NOOP("Driven-fi&xed"), QT_TR_NOOP("The first pendulum driven, the last one held at rest")},
+        {QT_TR_NOOP("Dri&ven-fixed"), QT_TR_NOOP("The first pendulum driven, the last one held at rest")},
         {QT_TR_NOOP("&Free-free"), QT_TR_NOOP("Both end pendulums free: nothing is driven")},
-        {QT_TR_NOOP("Free-fixed"), QT_TR_NOOP("The first pendulum free, the last one held at rest")},
-        {QT_TR_NOOP("Fixed-free"), QT_TR_NOOP("The first pendulum held at rest, the last one free")},
-        {QT_TR_NOOP("Fixed-fixed"), QT_TR_NOOP("Both end pendulums held at rest at their starting angles")},
+        {QT_TR_NOOP("Fr&ee-fixed"), QT_TR_NOOP("The first pendulum free, the last one held at rest")},
+        {QT_TR_NOOP("F&ixed-free"), QT_TR_NOOP("The first pendulum held at rest, the last one free")},
+        {QT_TR_NOOP("Fi&xed-fixed"), QT_TR_NOOP("Both end pendulums held at rest at their starting angles")},
         {QT_TR_NOOP("&Ring"), QT_TR_NOOP("A band joins the last pendulum to the first: kinks run round for ever")},
     };
     static_assert(std::size(endsEntries) == std::size(EveryEnds));
