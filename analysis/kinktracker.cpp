@@ -1,6 +1,7 @@
 #include "analysis/kinktracker.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -34,7 +35,7 @@ double Stretch(double u)
 }
 
 template <typename Real>
-std::vector<KinkCrossing> Crossings(std::span<const Real> angles)
+std::vector<KinkCrossing> Crossings(std::span<const Real> angles, bool ring)
 {
     std::vector<KinkCrossing> found;
     if (angles.empty())
@@ -43,8 +44,9 @@ std::vector<KinkCrossing> Crossings(std::span<const Real> angles)
     // gathers no rounding error beyond theirs.
     Real u = Wrapped(angles[0]);
     double stretch = Stretch(static_cast<double>(u));
-    for (std::size_t i = 1; i < angles.size(); ++i) {
-        const Real next = u + Wrapped(angles[i] - angles[i - 1]);
+    const std::size_t bands = ring ? angles.size() : angles.size() - 1;
+    for (std::size_t i = 1; i <= bands; ++i) {
+        const Real next = u + Wrapped(angles[i % angles.size()] - angles[i - 1]);
         const double nextStretch = Stretch(static_cast<double>(next));
         if (nextStretch != stretch) {
             // A difference of at most pi passes at most one level.
@@ -63,14 +65,14 @@ std::vector<KinkCrossing> Crossings(std::span<const Real> angles)
 
 } // namespace
 
-std::vector<KinkCrossing> FindKinks(std::span<const double> angles)
+std::vector<KinkCrossing> FindKinks(std::span<const double> angles, bool ring)
 {
-    return Crossings(angles);
+    return Crossings(angles, ring);
 }
 
-std::vector<KinkCrossing> FindKinks(std::span<const long double> angles)
+std::vector<KinkCrossing> FindKinks(std::span<const long double> angles, bool ring)
 {
-    return Crossings(angles);
+    return Crossings(angles, ring);
 }
 
 int NetCharge(std::span<const KinkCrossing> crossings)
@@ -81,7 +83,7 @@ int NetCharge(std::span<const KinkCrossing> crossings)
     return charge;
 }
 
-KinkTracker::KinkTracker(double speedLimit) : speedLimit(speedLimit) {}
+KinkTracker::KinkTracker(double speedLimit, bool ring) : speedLimit(speedLimit), ring(ring) {}
 
 void KinkTracker::Clear()
 {
@@ -92,17 +94,17 @@ void KinkTracker::Clear()
 
 const KinkReading& KinkTracker::Add(double time, std::span<const double> angles, double spacing)
 {
-    crossings = FindKinks(angles);
-    return Update(time, spacing);
+    crossings = FindKinks(angles, ring);
+    return Update(time, spacing, angles.size());
 }
 
 const KinkReading& KinkTracker::Add(double time, std::span<const long double> angles, double spacing)
 {
-    crossings = FindKinks(angles);
-    return Update(time, spacing);
+    crossings = FindKinks(angles, ring);
+    return Update(time, spacing, angles.size());
 }
 
-const KinkReading& KinkTracker::Update(double time, double spacing)
+const KinkReading& KinkTracker::Update(double time, double spacing, std::size_t count)
 {
     const std::optional<int> lastCharge = reading.Charge;
     reading.NetCharge = NetCharge(crossings);
@@ -115,21 +117,41 @@ const KinkReading& KinkTracker::Update(double time, double spacing)
         return reading;
     }
 
-    const KinkCrossing& leading = crossings.back();
-    const double position = leading.Position * spacing;
+    const KinkCrossing* leading = &crossings.back();
+    double position = leading->Position * spacing;
+    // On a ring: the length once round, and the place of the kink followed,
+    // counted on across the seam from its last place.
+    const double round = static_cast<double>(count) * spacing;
+    const auto onward = [&](const KinkCrossing& crossing, double from) {
+        return from + std::remainder(crossing.Position * spacing - from, round);
+    };
+    if (ring && !history.empty()) {
+        const double from = history.back().Position;
+        double nearest = std::numeric_limits<double>::infinity();
+        for (const KinkCrossing& crossing : crossings) {
+            const double distance = std::abs(onward(crossing, from) - from);
+            if (crossing.Charge == lastCharge && distance < nearest) {
+                nearest = distance;
+                leading = &crossing;
+            }
+        }
+        position = onward(*leading, from);
+    }
     if (!history.empty()) {
         const Point& last = history.back();
         const double elapsed = time - last.Time;
         const double reach = JumpSpacings * std::abs(spacing) + speedLimit * elapsed;
-        if (!(elapsed > 0) || lastCharge != leading.Charge || std::abs(position - last.Position) > reach)
+        if (!(elapsed > 0) || lastCharge != leading->Charge || std::abs(position - last.Position) > reach) {
             history.clear();
+            position = leading->Position * spacing;
+        }
     }
     history.push_back({time, position});
     while (history.size() > MaxHistory || history.front().Time < time - FitWindow)
         history.pop_front();
 
-    reading.Position = position;
-    reading.Charge = leading.Charge;
+    reading.Position = ring ? leading->Position * spacing : position;
+    reading.Charge = leading->Charge;
     reading.Speed = FitSpeed();
     return reading;
 }

@@ -18,13 +18,15 @@ struct KinkCrossing {
     int Charge = 0;      // +1 kink: the profile falls there going down the row; -1 antikink: it rises
 };
 
-// The crossings of a row of angles (rad), in order down the row.
-std::vector<KinkCrossing> FindKinks(std::span<const double> angles);
-std::vector<KinkCrossing> FindKinks(std::span<const long double> angles);
+// The crossings of a row of angles (rad), in order down the row. On a ring
+// the profile goes on across the closing band from the last pendulum back to
+// the first, and a crossing there lies between N - 1 and N spacings.
+std::vector<KinkCrossing> FindKinks(std::span<const double> angles, bool ring = false);
+std::vector<KinkCrossing> FindKinks(std::span<const long double> angles, bool ring = false);
 
 // The row's net topological charge: the number of whole turns its unwrapped
-// profile falls from the first pendulum to the last, which is the sum of the
-// charges of its crossings.
+// profile falls from the first pendulum to the last (on a ring, once round:
+// its winding), which is the sum of the charges of its crossings.
 int NetCharge(std::span<const KinkCrossing> crossings);
 
 // What the tracker knows after a sample.
@@ -50,7 +52,7 @@ public:
     // moved further than 3 spacings plus speedLimit times the time since the
     // last sample is taken for another kink. Twice the wave speed c0 suits;
     // the default takes only a change of sign for another kink.
-    explicit KinkTracker(double speedLimit = std::numeric_limits<double>::infinity());
+    explicit KinkTracker(double speedLimit = std::numeric_limits<double>::infinity(), bool ring = false);
 
     // One sample: the angles of the row (rad) at time (s), pendulums spacing
     // (m) apart. Returns the reading after it.
@@ -69,13 +71,14 @@ public:
 private:
     struct Point {
         double Time;
-        double Position; // m
+        double Position; // m; on a ring counted on across the seam
     };
 
-    const KinkReading& Update(double time, double spacing);
+    const KinkReading& Update(double time, double spacing, std::size_t count);
     std::optional<double> FitSpeed() const;
 
     double speedLimit;
+    bool ring;
     std::vector<KinkCrossing> crossings;
     std::deque<Point> history; // of the leading kink, oldest first
     KinkReading reading;

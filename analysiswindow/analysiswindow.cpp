@@ -120,7 +120,8 @@ void AnalysisWindow::Restart()
         } catch (const std::invalid_argument& e) {
             figuresPanel->ShowNone(QString::fromUtf8(e.what()), chain.CurrentScheme());
         }
-        tracker = KinkTracker(figures ? 2 * figures->WaveSpeed : std::numeric_limits<double>::infinity());
+        tracker = KinkTracker(figures ? 2 * figures->WaveSpeed : std::numeric_limits<double>::infinity(),
+                              chain.CurrentEnds().Ring);
         const double slot = SlotOf(params.Dt);
         map.emplace(chain.Count(), MapColumns, slot, static_cast<std::int32_t>(std::ceil(MapSeconds / slot)));
         mapView->SetMap(&*map, static_cast<double>(params.Spacing));

@@ -76,6 +76,8 @@ int WriteCourse(const RunOptions& options)
             return Report(ExitUsage, "--map: cannot write '" + options.MapFile + "': " + e.what());
         }
     }
+    if (const std::string note = DriveAtRestNote(options); !note.empty())
+        std::fprintf(stderr, "soliton-run: %s\n", note.c_str());
     const std::unique_ptr<Engine> engine = MakeEngine(options.Precision);
     // Only a video needs Qt's application; a run without one stays as it was.
     std::unique_ptr<QGuiApplication> application;

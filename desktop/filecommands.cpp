@@ -46,6 +46,7 @@ void MainWindow::OpenSetupFile(const QString& path)
         ChoosePrecision(setup.Precision);
         Form->SetSpeed(setup.Speed);
         ChooseScheme(setup.Method);
+        ChooseEnds(setup.Ends);
         Recent->Add(path);
     } catch (const std::exception& error) {
         Report(error);

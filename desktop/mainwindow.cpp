@@ -128,6 +128,8 @@ void MainWindow::ConnectCommands()
     connect(Actions.IntegratorSymplectic, &QAction::triggered, this, [=] { chooseIntegrator(Integrator::Symplectic); });
     connect(Actions.DriveHeld, &QAction::triggered, this, [=] { chooseDrive(Drive::Held); });
     connect(Actions.DriveExact, &QAction::triggered, this, [=] { chooseDrive(Drive::Exact); });
+    for (std::size_t i = 0; i < std::size(EveryEnds); ++i)
+        connect(Actions.EndsChoices[i], &QAction::triggered, this, [this, i] { ChooseEnds(EveryEnds[i]); });
     connect(Actions.ThreadsAutomatic, &QAction::triggered, this, [this] {
         SetModelThreads(0);
         Status->ShowThreadsChoice();
@@ -224,6 +226,7 @@ void MainWindow::StartingValues()
     ChoosePrecision(Precision::Extended);
     Form->SetSpeed(DefaultSpeedIndex);
     ChooseScheme({});
+    ChooseEnds(DefaultEnds);
 }
 
 void MainWindow::StepTick()
@@ -257,6 +260,14 @@ void MainWindow::ChooseScheme(const Scheme& scheme)
     }
     (scheme.DriveMode == Drive::Exact ? Actions.DriveExact : Actions.DriveHeld)->setChecked(true);
     Form->SetScheme(scheme);
+}
+
+void MainWindow::ChooseEnds(const Ends& ends)
+{
+    for (std::size_t i = 0; i < std::size(EveryEnds); ++i)
+        if (EveryEnds[i] == ends)
+            Actions.EndsChoices[i]->setChecked(true);
+    Form->SetEnds(ends);
 }
 
 void MainWindow::Report(const std::exception& error)

@@ -129,6 +129,9 @@ public slots:
     // Simulation > Integrator and Simulation > Drive: checks the entries of
     // scheme and chooses it for the next Reset.
     void ChooseScheme(const Scheme& scheme);
+    // Simulation > Ends: checks the entry of ends and has the next Reset
+    // build the row with them.
+    void ChooseEnds(const Ends& ends);
 
 protected:
     // Quit: a recording under way is finished first.

@@ -159,8 +159,8 @@ MenuActions BuildMenus(QMainWindow& window)
     actions.Speeds[DefaultSpeedIndex]->setChecked(true);
     actions.StartingValues = AddAction(
         actions.SimulationMenu, "StartingValues", QObject::tr("Starting &values"),
-        QObject::tr("Put back the starting texts, the extended precision, the speed 0.3 ×, the classic integrator and "
-                    "the held drive; the row changes at the next Reset"));
+        QObject::tr("Put back the starting texts, the extended precision, the speed 0.3 ×, the classic integrator, "
+                    "the held drive and the driven-free ends; the row changes at the next Reset"));
     actions.PresetsMenu = AddSubmenu(actions.SimulationMenu, "PresetsMenu", QObject::tr("&Presets"),
                                      QObject::tr("Ready-made setups to try, each put in the fields and Reset"));
     actions.PrecisionMenu = AddSubmenu(actions.SimulationMenu, "PrecisionMenu", QObject::tr("Pre&cision"),
@@ -210,6 +210,33 @@ MenuActions BuildMenus(QMainWindow& window)
         drives->addAction(action);
     }
     actions.DriveHeld->setChecked(true);
+    actions.EndsMenu = AddSubmenu(actions.SimulationMenu, "EndsMenu", QObject::tr("&Ends"),
+                                   QObject::tr("What holds the two end pendulums, from the next Reset"));
+    auto* ends = new QActionGroup(actions.EndsMenu);
+    const struct {
+        const char* Text;
+        const char* Tip;
+    } endsEntries[] = {
+        {QT_TR_NOOP("&Driven-free (reference)"), QT_TR_NOOP("The first pendulum driven, the last one free")},
+        {QT_TR_NOOP("Dri&ven-fixed"), QT_TR_NOOP("The first pendulum driven, the last one held at rest")},
+        {QT_TR_NOOP("&Free-free"), QT_TR_NOOP("Both end pendulums free: nothing is driven")},
+        {QT_TR_NOOP("Fr&ee-fixed"), QT_TR_NOOP("The first pendulum free, the last one held at rest")},
+        {QT_TR_NOOP("F&ixed-free"), QT_TR_NOOP("The first pendulum held at rest, the last one free")},
+        {QT_TR_NOOP("Fi&xed-fixed"), QT_TR_NOOP("Both end pendulums held at rest at their starting angles")},
+        {QT_TR_NOOP("&Ring"), QT_TR_NOOP("A band joins the last pendulum to the first: kinks run round for ever")},
+    };
+    static_assert(std::size(endsEntries) == std::size(EveryEnds));
+    for (std::size_t i = 0; i < std::size(EveryEnds); ++i) {
+        const QString name = QString::fromStdString(EndsName(EveryEnds[i]));
+        QAction* action = AddAction(actions.EndsMenu, ("Ends-" + EndsName(EveryEnds[i])).c_str(),
+                                    QObject::tr(endsEntries[i].Text),
+                                    QObject::tr(endsEntries[i].Tip) + QObject::tr(": takes effect at the next Reset"));
+        action->setData(name);
+        action->setCheckable(true);
+        ends->addAction(action);
+        actions.EndsChoices[i] = action;
+    }
+    actions.EndsChoices[0]->setChecked(true);
     actions.ThreadsMenu = AddSubmenu(actions.SimulationMenu, "ThreadsMenu", QObject::tr("&Threads"),
                                      QObject::tr("How many cores a step is split over; the results are the same"));
     auto* threads = new QActionGroup(actions.ThreadsMenu);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/ends.h"
+
 #include "play/speed.h"
 
 #include <array>
@@ -45,6 +47,9 @@ struct MenuActions {
     QAction* IntegratorSymplectic;
     QAction* DriveHeld;
     QAction* DriveExact;
+    // Simulation > Ends: one checkable entry for each of EveryEnds, in its
+    // order, the one chosen checked.
+    std::array<QAction*, std::size(EveryEnds)> EndsChoices;
     // Simulation > Threads: checkable and exclusive, Automatic checked at
     // first; the choice is the machine's, not the experiment's, so it takes
     // effect at once and no setup records it.
@@ -73,6 +78,7 @@ struct MenuActions {
     QMenu* PrecisionMenu;
     QMenu* IntegratorMenu;
     QMenu* DriveMenu;
+    QMenu* EndsMenu;
     QMenu* ThreadsMenu;
     QMenu* SpeedMenu;
     QMenu* HelpMenu;

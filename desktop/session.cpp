@@ -24,6 +24,7 @@ const QString PrecisionKey = QStringLiteral("Session/Precision");
 const QString SpeedKey = QStringLiteral("Session/Speed");
 const QString IntegratorKey = QStringLiteral("Session/Integrator");
 const QString DriveKey = QStringLiteral("Session/Drive");
+const QString EndsKey = QStringLiteral("Session/Ends");
 const QString ReadoutsKey = QStringLiteral("Recording/Readouts");
 const QString FollowKey = QStringLiteral("Presentation/FollowKink");
 const QString ScreenKey = QStringLiteral("Presentation/Screen");
@@ -45,6 +46,17 @@ Scheme SchemeKept(const QSettings& settings)
     } catch (const std::invalid_argument&) {
     }
     return scheme;
+}
+
+// The ends kept in settings, the reference where the name is absent or
+// unknown.
+Ends EndsKept(const QSettings& settings)
+{
+    try {
+        return ParseEnds(settings.value(EndsKey, QString::fromStdString(EndsName(DefaultEnds))).toString().toStdString());
+    } catch (const std::invalid_argument&) {
+        return DefaultEnds;
+    }
 }
 
 } // namespace
@@ -76,6 +88,7 @@ void RestoreSession(MainWindow& window)
     if (read && speed < AnimationSpeeds.size())
         window.Form->SetSpeed(static_cast<std::size_t>(speed));
     window.ChooseScheme(SchemeKept(settings));
+    window.ChooseEnds(EndsKept(settings));
     window.Actions.RecordReadouts->setChecked(settings.value(ReadoutsKey, false).toBool());
     window.Actions.FollowKink->setChecked(settings.value(FollowKey, false).toBool());
     window.PresentationScreen = settings.value(ScreenKey).toString();
@@ -91,6 +104,7 @@ void SaveSession(MainWindow& window, std::ostream& error)
     settings.setValue(SpeedKey, static_cast<qulonglong>(window.Form->Speed()));
     settings.setValue(IntegratorKey, QString::fromLatin1(IntegratorName(window.Form->ChosenScheme().Method)));
     settings.setValue(DriveKey, QString::fromLatin1(DriveName(window.Form->ChosenScheme().DriveMode)));
+    settings.setValue(EndsKey, QString::fromStdString(EndsName(window.Form->ChosenEnds())));
     settings.setValue(ReadoutsKey, window.Actions.RecordReadouts->isChecked());
     settings.setValue(FollowKey, window.Actions.FollowKink->isChecked());
     settings.setValue(ScreenKey, window.PresentationScreen);

@@ -83,6 +83,11 @@ void StatusFields::ShowScheme()
     }
     if (scheme.DriveMode == Drive::Exact)
         names << tr("exact drive");
+    const Ends& ends = form.Chain().CurrentEnds();
+    if (ends.Ring)
+        names << tr("ring");
+    else if (!(ends == DefaultEnds))
+        names << tr("%1 ends").arg(QString::fromStdString(EndsName(ends)));
     const QString text = names.join(QStringLiteral(", "));
     SchemeLabel->setText(text.isEmpty() ? text : text.left(1).toUpper() + text.mid(1));
     SchemeLabel->setVisible(!text.isEmpty());

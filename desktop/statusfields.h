@@ -44,10 +44,10 @@ public:
     // chosen in the menu shows here once a Reset has built the row in it.
     QLabel* PrecisionLabel;
 
-    // The integrator and drive the row shown steps with when they are not
-    // the reference, e.g. "RKN4, exact drive"; empty for classic and held. A
-    // scheme chosen in the menu shows here once a Reset has built the row
-    // with it.
+    // The integrator, drive and ends the row shown steps with when they are
+    // not the reference, e.g. "RKN4, exact drive", "Free-fixed ends" or
+    // "Ring"; empty for classic, held and driven-free. A choice made in the
+    // menu shows here once a Reset has built the row with it.
     QLabel* SchemeLabel;
 
     // The threads the row ran on in its last tick or Step, e.g. "2 threads",

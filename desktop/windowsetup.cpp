@@ -30,6 +30,7 @@ Setup SetupOfWindow(const TForm1& form)
     setup.Precision = form.ChosenPrecision();
     setup.Speed = form.Speed();
     setup.Method = form.ChosenScheme();
+    setup.Ends = form.ChosenEnds();
 
     // Once every text converts with the locale's separator, that separator is
     // the only one in it, and a point in its place reads the same.

@@ -133,3 +133,23 @@ void Accel(std::span<const long double> P, std::span<const long double> V, std::
         std::feraiseexcept(frictionFaults);
     CheckFloatingPointFaults();
 }
+
+void CloseRing(std::span<const long double> P, std::span<const long double> V, std::span<long double> A)
+{
+    ClearFloatingPointFaults();
+    const long double reciprocalInertia = 1.0L / Sol.Inertia;
+    const long double friction[2] = {((-1.0L * reciprocalInertia) * Sol.Mu) * Sol.InnerRadius,
+                                     ((1.0L * reciprocalInertia) * Sol.Mu) * Sol.InnerRadius};
+    const Equations eq(reciprocalInertia, friction);
+    const int n = Sol.N;
+    const long double closing = std::sin(P[n - 1] - P[0]);
+    const auto interior = [&](int i, long double behind, long double ahead) {
+        const long double b = ahead - behind;
+        const long double g = std::sin(P[i]) * eq.gravityFactor;
+        const long double c = b * eq.bandTorqueFactor;
+        A[i] = eq.WithFriction((g - c) * eq.reciprocalInertia, b, V[i]);
+    };
+    interior(0, closing, std::sin(P[0] - P[1]));
+    interior(n - 1, std::sin(P[n - 2] - P[n - 1]), closing);
+    CheckFloatingPointFaults();
+}

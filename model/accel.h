@@ -20,3 +20,10 @@
 // P and V. Clears the floating-point faults on entry and throws
 // FloatingPointError for one raised inside (an Inertia of 0, an overflow).
 void Accel(std::span<const long double> P, std::span<const long double> V, std::span<long double> A);
+
+// For a ring: forms again the accelerations of the first and last
+// pendulums, which Accel gave as ends of the row, as those of interior
+// pendulums joined by the closing band, sin(P[N-1] - P[0]), with the grouping
+// of Accel's interior formula. Requires what Accel requires and A as Accel
+// left it; throws FloatingPointError for a fault of its own arithmetic.
+void CloseRing(std::span<const long double> P, std::span<const long double> V, std::span<long double> A);

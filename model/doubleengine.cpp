@@ -36,6 +36,7 @@ std::size_t Index(std::int32_t i, std::int32_t n)
 void DoubleEngine::Init(const ChainParams& params)
 {
     CheckScheme(scheme_, params);
+    CheckEnds(ends_, params);
     CheckPendulumCount(params.Count, DoubleRowBytesPerPendulum, " in double precision, a seventh of what extended precision needs");
     const DoubleParams d = ToDoubleParams(params);
 
@@ -74,6 +75,29 @@ void DoubleEngine::Init(const ChainParams& params)
     front_ = 0;
     clock_ = {0, 0, d.AngularVelocity};
     stepper_.Forget();
+    TakeEnds();
+}
+
+void DoubleEngine::SetEnds(const Ends& ends)
+{
+    if (row_.N >= 2)
+        CheckEnds(ends, params_);
+    ends_ = ends;
+    stepper_.Forget();
+    TakeEnds();
+}
+
+void DoubleEngine::TakeEnds()
+{
+    if (row_.N < 2 || ends_ == DefaultEnds)
+        return;
+    if (!DrivenFirst(ends_) && row_.Driving) {
+        row_.Driving = false;
+        row_.Omega[0] = 0;
+    }
+    for (std::int32_t i : {0, row_.N - 1})
+        if (HeldAtRest(ends_, i, row_.N))
+            row_.Omega[static_cast<std::size_t>(i)] = 0;
 }
 
 void DoubleEngine::SetScheme(const Scheme& scheme)
@@ -104,12 +128,21 @@ void DoubleEngine::StepScheme()
                                friction[0],
                                friction[1]};
     const SchemeRow<double> row{row_.Phi, row_.Omega, row_.Time, row_.Driving, row_.Dt, row_.UseMaxAngle, row_.MaxAngle};
+    const std::size_t last = static_cast<std::size_t>(row_.N - 1);
+    const bool firstHeld = HeldAtRest(ends_, 0, row_.N);
+    const bool lastHeld = HeldAtRest(ends_, row_.N - 1, row_.N);
+    // A held end has no acceleration and, at rest, stays exactly where it
+    // stands in every stage of every scheme.
     stepper_.Step(scheme_, row, clock_, [&](const double* p, const double* v, double* a) {
         ClearFloatingPointFaults();
-        const bool turning = RowAccelerations(row_, factors, p, v, a, frictionFaults != 0);
+        const bool turning = RowAccelerations(row_, factors, p, v, a, frictionFaults != 0, ends_.Ring);
         if (frictionFaults != 0 && turning)
             std::feraiseexcept(frictionFaults);
         CheckFloatingPointFaults();
+        if (firstHeld)
+            a[0] = 0;
+        if (lastHeld)
+            a[last] = 0;
     });
 }
 
@@ -117,7 +150,7 @@ void DoubleEngine::Step()
 {
     if (row_.N < 2)
         throw std::logic_error("There is no chain to step: build one with at least 2 pendulums first");
-    if (scheme_.Method == Integrator::Symplectic) {
+    if (scheme_.Method == Integrator::Symplectic || !(ends_ == DefaultEnds)) {
         StepScheme();
         return;
     }
@@ -310,6 +343,7 @@ void DoubleEngine::WriteRow(std::span<const long double> angles, std::span<const
     std::copy(omega.begin(), omega.end(), row_.Omega.begin());
     if (!phi.empty() && row_.Driving)
         clock_ = {phi[0], row_.Time, ToDoubleParams(params_).AngularVelocity};
+    TakeEnds();
 }
 
 void DoubleEngine::SetPendulum(std::int32_t i, long double angle, long double angularVelocity)
@@ -321,12 +355,15 @@ void DoubleEngine::SetPendulum(std::int32_t i, long double angle, long double an
     row_.Omega[k] = omega;
     if (k == 0 && row_.Driving)
         clock_ = {phi, row_.Time, ToDoubleParams(params_).AngularVelocity};
+    TakeEnds();
 }
 
 void DoubleEngine::DriveAgain()
 {
     if (row_.N < 2)
         throw std::logic_error("There is no chain to drive again: build one with at least 2 pendulums first");
+    if (!DrivenFirst(ends_))
+        throw std::logic_error("Drive again needs a driven first pendulum, and the row's ends are " + EndsName(ends_));
     if (row_.UseMaxAngle)
         throw std::logic_error("Drive again works in full-turn mode only: in max-angle mode the end of the drive "
                                "stops the whole row");
@@ -363,6 +400,9 @@ long double DoubleEngine::SpringEnergy() const
     double sum = 0;
     for (int i = 0; i + 1 < row_.N; ++i)
         sum = sum + (1 - std::cos(row_.Phi[i] - row_.Phi[i + 1])) * ((row_.SpringK * row_.ArmLength) * row_.ArmLength);
+    if (ends_.Ring && row_.N >= 2)
+        sum = sum + (1 - std::cos(row_.Phi[static_cast<std::size_t>(row_.N - 1)] - row_.Phi[0])) *
+                        ((row_.SpringK * row_.ArmLength) * row_.ArmLength);
     CheckFloatingPointFaultsAfter(sum);
     return sum;
 }

@@ -22,6 +22,8 @@ public:
     void Init(const ChainParams& params) override;
     void SetScheme(const Scheme& scheme) override;
     const Scheme& CurrentScheme() const override { return scheme_; }
+    void SetEnds(const Ends& ends) override;
+    const Ends& CurrentEnds() const override { return ends_; }
     const ChainParams& Params() const override { return params_; }
     std::int32_t Count() const override { return row_.N; }
     void Step() override;
@@ -40,9 +42,11 @@ public:
     long double SpringEnergy() const override;
 
 private:
-    // A step of the symplectic scheme, evaluation by evaluation over the
-    // whole row.
+    // A step of the symplectic scheme, or of any scheme on a row whose ends
+    // are not the reference's, evaluation by evaluation over the whole row.
     void StepScheme();
+    // Puts the row's start as its ends have it (see ExtendedEngine).
+    void TakeEnds();
     std::int32_t HighestCrest() const;
     std::int32_t HighestLifted() const;
 
@@ -57,6 +61,7 @@ private:
     std::array<double, 3> stageVelocities_{};
     std::int32_t front_ = 0;
     Scheme scheme_;
+    Ends ends_;
     DriveClock clock_;
     SchemeStepper<double> stepper_;
 };

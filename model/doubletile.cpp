@@ -69,6 +69,17 @@ void Evaluate(const AccelFactors& f, std::int32_t n, std::int32_t lo, const doub
     }
 }
 
+// On a ring, the acceleration of pendulum i of the whole row P, V as an
+// interior one between its neighbours behind and ahead, across the seam.
+void RingAcceleration(const AccelFactors& f, const double* P, const double* V, double* A, std::int32_t behind,
+                      std::int32_t i, std::int32_t ahead)
+{
+    const double angles[3] = {P[behind], P[i], P[ahead]};
+    double bands[2];
+    BandSines(angles, bands, 2);
+    InteriorAccelerations(f, &P[i], bands, &V[i], &A[i], 1);
+}
+
 bool AnyTurning(const double* V, std::int32_t l, std::int32_t r)
 {
     return std::any_of(V + l, V + r, [](double v) { return v != 0; });
@@ -150,7 +161,7 @@ void StepTile(const TileStep& step, std::int32_t begin, std::int32_t end, TileRe
 }
 
 bool RowAccelerations(const DoubleRow& row, const AccelFactors& factors, const double* P, const double* V, double* A,
-                      bool watchTurning)
+                      bool watchTurning, bool ring)
 {
     // Tiles per thread, at least: an evaluation costs a quarter of a step.
     constexpr std::int32_t MinimumTilesPerThread = 16;
@@ -163,6 +174,10 @@ bool RowAccelerations(const DoubleRow& row, const AccelFactors& factors, const d
             const std::int32_t l = t * StepTileSize;
             const std::int32_t r = std::min(n, l + StepTileSize);
             Evaluate(factors, n, 0, P, V, A, l, r, bands);
+            if (ring && l == 0)
+                RingAcceleration(factors, P, V, A, n - 1, 0, 1);
+            if (ring && r == n)
+                RingAcceleration(factors, P, V, A, n - 2, n - 1, 0);
             if (watchTurning && AnyTurning(V, l, r))
                 turning.store(true, std::memory_order_relaxed);
         }

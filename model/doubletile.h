@@ -72,6 +72,8 @@ void StepTile(const TileStep& step, std::int32_t begin, std::int32_t end, TileRe
 // of row.N elements), as one evaluation of a step forms them, tile by tile
 // over the threads. Raises the floating-point flags its arithmetic raises;
 // returns whether some pendulum turns (a velocity that is not zero) when
-// watchTurning, else false.
+// watchTurning, else false. On a ring the first and last pendulums are
+// interior ones, joined by the closing band sin(P[N-1] - P[0]): the tiles at
+// the seam read across it.
 bool RowAccelerations(const DoubleRow& row, const AccelFactors& factors, const double* P, const double* V, double* A,
-                      bool watchTurning);
+                      bool watchTurning, bool ring = false);

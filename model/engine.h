@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/chain.h"
+#include "model/ends.h"
 #include "model/scheme.h"
 
 #include <cstddef>
@@ -47,6 +48,17 @@ public:
     virtual void SetScheme(const Scheme& scheme) = 0;
     virtual const Scheme& CurrentScheme() const = 0;
 
+    // The ends of the row (model/ends.h): driven-free until chosen, kept
+    // across Init, which builds the row with them: a first pendulum that is
+    // not driven starts at rest. Taken at once on a row that stands: a first
+    // pendulum no longer driven is released at rest where it stands, and a
+    // fixed end is held from there at rest. Refuses (std::invalid_argument) what
+    // CheckEnds refuses for the row that stands, and Init refuses
+    // parameters the chosen ends cannot hold; a refused call changes
+    // nothing.
+    virtual void SetEnds(const Ends& ends) = 0;
+    virtual const Ends& CurrentEnds() const = 0;
+
     // The parameters the row was last built from.
     virtual const ChainParams& Params() const = 0;
 
@@ -58,7 +70,8 @@ public:
     // Throws std::logic_error without a row.
     virtual void Step() = 0;
 
-    // Drive again, at a step boundary: the first pendulum's angle is taken
+    // Drive again (only a row whose ends drive the first pendulum), at a
+    // step boundary: the first pendulum's angle is taken
     // whole turns to the one nearest 0, in [-pi, pi] (the bands and gravity
     // see angles only modulo 2 pi, so nothing physical changes), its angular
     // velocity set to Params().AngularVelocity and the drive switched on, so
@@ -68,8 +81,8 @@ public:
     // little way up to 2 pi.) The exact drive's clock starts afresh there,
     // so it ends after one turn. Full-turn mode only: in max-angle mode the
     // drive's end stops the whole row, so the call throws std::logic_error
-    // saying so. Throws std::logic_error without a row; a refused call
-    // changes nothing.
+    // saying so. Throws std::logic_error without a row, and for ends that
+    // do not drive the first pendulum; a refused call changes nothing.
     virtual void DriveAgain() = 0;
 
     // Looks for the front pendulum, remembers it when one qualifies, and
@@ -95,17 +108,20 @@ public:
     // engine's arithmetic cannot hold (std::invalid_argument, as SetPendulum
     // says it for the first such value, angle before velocity). Under the
     // exact drive, a row written while the first pendulum is driven starts
-    // the drive's clock afresh from its angle, as SetPendulum does.
+    // the drive's clock afresh from its angle, as SetPendulum does. A fixed
+    // end takes the angle written and stays at rest.
     virtual void WriteRow(std::span<const long double> angles, std::span<const long double> velocities) = 0;
 
     // Puts pendulum i at angle rad turning at angularVelocity rad/s: a state
     // to start from or to study. Under the exact drive, putting the first
     // pendulum while it is driven starts the drive's clock afresh from angle.
+    // A fixed end takes the angle and stays at rest.
     // Throws std::out_of_range for an i outside the row, and refuses (std::invalid_argument) a value the engine's
     // arithmetic cannot hold; a refused call changes nothing.
     virtual void SetPendulum(std::int32_t i, long double angle, long double angularVelocity) = 0;
 
-    // The three energies of the row, J.
+    // The three energies of the row, J; a ring's closing band counts in the
+    // spring energy.
     virtual long double KineticEnergy() const = 0;
     virtual long double PotentialEnergy() const = 0;
     virtual long double SpringEnergy() const = 0;

@@ -2,6 +2,7 @@
 
 #include "model/accel.h"
 #include "model/energy.h"
+#include "model/fpfault.h"
 #include "model/front.h"
 #include "model/step.h"
 
@@ -33,10 +34,34 @@ ExtendedEngine::~ExtendedEngine()
 void ExtendedEngine::Init(const ChainParams& params)
 {
     CheckScheme(scheme_, params);
+    CheckEnds(ends_, params);
     InitChain(params);
     params_ = params;
     clock_ = {0, 0, params.AngularVelocity};
     stepper_.Forget();
+    TakeEnds();
+}
+
+void ExtendedEngine::SetEnds(const Ends& ends)
+{
+    if (Sol.N >= 2)
+        CheckEnds(ends, params_);
+    ends_ = ends;
+    stepper_.Forget();
+    TakeEnds();
+}
+
+void ExtendedEngine::TakeEnds()
+{
+    if (Sol.N < 2 || ends_ == DefaultEnds)
+        return;
+    if (!DrivenFirst(ends_) && Sol.Driving) {
+        Sol.Driving = false;
+        Sol.Omega[0] = 0;
+    }
+    for (std::int32_t i : {0, Sol.N - 1})
+        if (HeldAtRest(ends_, i, Sol.N))
+            Sol.Omega[static_cast<std::size_t>(i)] = 0;
 }
 
 void ExtendedEngine::SetScheme(const Scheme& scheme)
@@ -55,6 +80,10 @@ std::int32_t ExtendedEngine::Count() const
 
 void ExtendedEngine::Step()
 {
+    if (!(ends_ == DefaultEnds)) {
+        StepWithEnds();
+        return;
+    }
     if (scheme_ == Scheme{}) {
         StepRK();
         return;
@@ -68,10 +97,34 @@ void ExtendedEngine::Step()
     });
 }
 
+void ExtendedEngine::StepWithEnds()
+{
+    if (Sol.N < 2)
+        throw std::logic_error("There is no chain to step: build one with at least 2 pendulums first");
+    const std::size_t n = static_cast<std::size_t>(Sol.N);
+    const bool firstHeld = HeldAtRest(ends_, 0, Sol.N);
+    const bool lastHeld = HeldAtRest(ends_, Sol.N - 1, Sol.N);
+    const bool ring = ends_.Ring;
+    const SchemeRow<long double> row{Sol.Phi, Sol.Omega, Sol.Time, Sol.Driving, Sol.Dt, Sol.UseMaxAngle, Sol.MaxAngle};
+    // A held end has no acceleration and, at rest, stays exactly where it
+    // stands in every stage of every scheme.
+    stepper_.Step(scheme_, row, clock_, [=](const long double* p, const long double* v, long double* a) {
+        Accel({p, n}, {v, n}, {a, n});
+        if (ring)
+            CloseRing({p, n}, {v, n}, {a, n});
+        if (firstHeld)
+            a[0] = 0;
+        if (lastHeld)
+            a[n - 1] = 0;
+    });
+}
+
 void ExtendedEngine::DriveAgain()
 {
     if (Sol.N < 2)
         throw std::logic_error("There is no chain to drive again: build one with at least 2 pendulums first");
+    if (!DrivenFirst(ends_))
+        throw std::logic_error("Drive again needs a driven first pendulum, and the row's ends are " + EndsName(ends_));
     if (Sol.UseMaxAngle)
         throw std::logic_error("Drive again works in full-turn mode only: in max-angle mode the end of the drive "
                                "stops the whole row");
@@ -128,6 +181,7 @@ void ExtendedEngine::WriteRow(std::span<const long double> angles, std::span<con
     std::copy(velocities.begin(), velocities.end(), Sol.Omega.begin());
     if (!angles.empty() && Sol.Driving)
         clock_ = {angles[0], Sol.Time, params_.AngularVelocity};
+    TakeEnds();
 }
 
 void ExtendedEngine::SetPendulum(std::int32_t i, long double angle, long double angularVelocity)
@@ -138,6 +192,7 @@ void ExtendedEngine::SetPendulum(std::int32_t i, long double angle, long double 
     Sol.Omega[static_cast<std::size_t>(i)] = angularVelocity;
     if (i == 0 && Sol.Driving)
         clock_ = {angle, Sol.Time, params_.AngularVelocity};
+    TakeEnds();
 }
 
 long double ExtendedEngine::KineticEnergy() const
@@ -152,5 +207,13 @@ long double ExtendedEngine::PotentialEnergy() const
 
 long double ExtendedEngine::SpringEnergy() const
 {
-    return ::SpringEnergy();
+    const long double bands = ::SpringEnergy();
+    if (!ends_.Ring || Sol.N < 2)
+        return bands;
+    ClearFloatingPointFaults();
+    const long double closing =
+        (1 - std::cos(Sol.Phi[Sol.N - 1] - Sol.Phi[0])) * ((Sol.SpringK * Sol.ArmLength) * Sol.ArmLength);
+    const long double sum = bands + closing;
+    CheckFloatingPointFaultsAfter(sum);
+    return sum;
 }

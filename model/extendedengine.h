@@ -18,6 +18,8 @@ public:
     void Init(const ChainParams& params) override;
     void SetScheme(const Scheme& scheme) override;
     const Scheme& CurrentScheme() const override { return scheme_; }
+    void SetEnds(const Ends& ends) override;
+    const Ends& CurrentEnds() const override { return ends_; }
     const ChainParams& Params() const override { return params_; }
     std::int32_t Count() const override;
     void Step() override;
@@ -36,8 +38,16 @@ public:
     long double SpringEnergy() const override;
 
 private:
+    // A step of a row whose ends are not the reference's, in the scheme's
+    // generic form.
+    void StepWithEnds();
+    // Puts the row's start as its ends have it: a first pendulum not driven
+    // at rest, out of the drive, and fixed ends at rest.
+    void TakeEnds();
+
     ChainParams params_;
     Scheme scheme_;
+    Ends ends_;
     DriveClock clock_;
     SchemeStepper<long double> stepper_;
 };

@@ -1,6 +1,7 @@
 #include "picture/rowpicture.h"
 
 #include "model/engine.h"
+#include "model/ends.h"
 #include "picture/rowpixels.h"
 #include "picture/viewedrow.h"
 
@@ -40,6 +41,55 @@ void DrawPendulum(Canvas& canvas, const Engine& chain, std::int32_t i, std::int3
     canvas.Ellipse(WrappingAdd(x, -5), WrappingAdd(y, -5), WrappingAdd(x, 5), WrappingAdd(y, 5));
 }
 
+// What holds the ends of a row that are not the reference's, at the typed
+// scale: a fixed end as a bracket, 2 pixels wide, opening towards the row
+// around its axis point; a ring's closing band as the two halves of a band
+// leaving the last tip one spacing onwards towards the first tip's height and
+// reaching the first tip from one spacing before it at the last tip's height.
+void DrawEnds(Canvas& canvas, const Engine& chain, std::int32_t h, std::int32_t width,
+              const std::optional<HeldPendulum>& held)
+{
+    const Ends& ends = chain.CurrentEnds();
+    if (ends == DefaultEnds)
+        return;
+    const ChainParams& params = chain.Params();
+    const std::int32_t count = chain.Count();
+    const std::int32_t last = count - 1;
+    if (ends.Ring) {
+        const std::int32_t spacing = PendulumX(params, 1) - PendulumX(params, 0);
+        const std::int32_t xFirst = PendulumX(params, 0);
+        const std::int32_t yFirst = ShownTipY(chain, 0, h, held);
+        const std::int32_t xLast = PendulumX(params, last);
+        const std::int32_t yLast = ShownTipY(chain, last, h, held);
+        canvas.SetPenColor(Qt::darkGray);
+        if (!BesideImage(std::int64_t{xLast}, std::int64_t{xLast} + spacing, width)) {
+            canvas.MoveTo(xLast, yLast);
+            canvas.LineTo(WrappingAdd(xLast, spacing), (yLast + yFirst) / 2);
+        }
+        if (!BesideImage(std::int64_t{xFirst} - spacing, std::int64_t{xFirst}, width)) {
+            canvas.MoveTo(WrappingAdd(xFirst, -spacing), (yLast + yFirst) / 2);
+            canvas.LineTo(xFirst, yFirst);
+        }
+        canvas.SetPenColor(Qt::black);
+        return;
+    }
+    canvas.SetPenWidth(2);
+    for (std::int32_t i : {0, last}) {
+        if (!HeldAtRest(ends, i, count))
+            continue;
+        const std::int32_t x = PendulumX(params, i);
+        // The bracket's back stands beside the axis point, away from the row.
+        const std::int32_t back = i == 0 ? -7 : 7;
+        if (BesideImage(std::int64_t{x} - 7, std::int64_t{x} + 7, width))
+            continue;
+        canvas.MoveTo(x, WrappingAdd(h, -7));
+        canvas.LineTo(WrappingAdd(x, back), WrappingAdd(h, -7));
+        canvas.LineTo(WrappingAdd(x, back), WrappingAdd(h, 7));
+        canvas.LineTo(x, WrappingAdd(h, 7));
+    }
+    canvas.SetPenWidth(1);
+}
+
 // The row at the typed scale: pendulum i at column PendulumX(i), its tip at
 // TipY(i, h), with the axis at h, the held pendulum's tip at the pointer's
 // angle. The front is found after the disks unless it is known.
@@ -77,6 +127,7 @@ void DrawTypedRow(Canvas& canvas, Engine& chain, std::int32_t width, std::int32_
         x1 = x2;
         y1 = y2;
     }
+    DrawEnds(canvas, chain, h, width, held);
 }
 
 } // namespace

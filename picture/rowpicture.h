@@ -19,7 +19,8 @@ class Engine;
 // at the typed scale the axis, blue and 2 pixels wide, at mid-height; each
 // pendulum as a black stroke from the axis to its tip with a red disk there;
 // the front pendulum drawn again with a yellow disk; black bands joining
-// neighbouring tips. Any other view draws the row through its mapping
+// neighbouring tips; for ends that are not the reference's, a bracket at
+// each fixed end's axis point and a ring's closing band. Any other view draws the row through its mapping
 // instead, as a band of tips where the pendulums stand closer than 2 pixels
 // (see DrawViewedRow). A held pendulum is drawn at its own angle, and what
 // the picture shows is recorded in drawn for the mouse to pick from. The

@@ -43,14 +43,23 @@ KinkValue KinkAt(const KinkPlacement& placement, long double x, long double c0, 
     return value;
 }
 
-void CheckKinkPlacement(const ChainParams& params, const KinkPlacement& placement)
+void CheckKinkPlacement(const ChainParams& params, const KinkPlacement& placement, const Ends& ends)
 {
     const ChainFigures figures = CharacteristicFigures(params);
-    const long double length = (params.Count - 1) * params.Spacing;
-    if (!(placement.Position >= 0 && placement.Position <= length))
-        throw std::invalid_argument(std::string("The ") + Name(placement.Kind) + "'s position " +
-                                    Number(placement.Position) + " m is not on the row, which runs from 0 to " +
-                                    Number(length) + " m");
+    if (ends.Ring) {
+        const long double round = params.Count * params.Spacing;
+        if (!(placement.Position >= 0 && placement.Position < round))
+            throw std::invalid_argument(std::string("The ") + Name(placement.Kind) + "'s position " +
+                                        Number(placement.Position) +
+                                        " m is not on the ring, which runs from 0 up to " + Number(round) +
+                                        " m, where it closes on the first pendulum");
+    } else {
+        const long double length = (params.Count - 1) * params.Spacing;
+        if (!(placement.Position >= 0 && placement.Position <= length))
+            throw std::invalid_argument(std::string("The ") + Name(placement.Kind) + "'s position " +
+                                        Number(placement.Position) + " m is not on the row, which runs from 0 to " +
+                                        Number(length) + " m");
+    }
     if (!(std::fabs(placement.Speed) < figures.WaveSpeed))
         throw std::invalid_argument(std::string("The ") + Name(placement.Kind) + "'s speed " +
                                     Number(placement.Speed) + " m/s must be below the wave speed c0 = " +
@@ -64,7 +73,9 @@ void InsertKink(Engine& engine, const KinkPlacement& placement)
         throw std::logic_error(std::string("There is no row to insert a ") + Name(placement.Kind) +
                                " into: build one first");
     const ChainParams& params = engine.Params();
-    CheckKinkPlacement(params, placement);
+    const Ends& ends = engine.CurrentEnds();
+    CheckKinkPlacement(params, placement, ends);
+    const long double round = n * params.Spacing;
     const ChainFigures figures = CharacteristicFigures(params);
     const long double c0 = figures.WaveSpeed;
     const long double d = figures.KinkWidth;
@@ -76,7 +87,10 @@ void InsertKink(Engine& engine, const KinkPlacement& placement)
     std::vector<long double> velocity(count);
     engine.ReadRow(angle, velocity);
     for (std::int32_t i = 0; i < n; ++i) {
-        const KinkValue kink = KinkAt(placement, i * params.Spacing, c0, d);
+        long double x = i * params.Spacing;
+        if (ends.Ring)
+            x = placement.Position + std::remainder(x - placement.Position, round);
+        const KinkValue kink = KinkAt(placement, x, c0, d);
         angle[i] = angle[i] + kink.Angle;
         velocity[i] = velocity[i] + kink.AngularVelocity;
     }

@@ -26,17 +26,21 @@ struct KinkValue {
 };
 KinkValue KinkAt(const KinkPlacement& placement, long double x, long double c0, long double d);
 
-// Checks placement against the row params builds: throws std::invalid_argument
-// naming the value for a position that is not on the row (0 to (N - 1)
+// Checks placement against the row params builds with ends: throws
+// std::invalid_argument naming the value for a position that is not on the
+// row (0 to (N - 1) spacing; on a ring from 0 up to, not including, N
 // spacing), a speed that is not below c0 in size, or parameters that give no
 // c0 or d.
-void CheckKinkPlacement(const ChainParams& params, const KinkPlacement& placement);
+void CheckKinkPlacement(const ChainParams& params, const KinkPlacement& placement, const Ends& ends = DefaultEnds);
 
 // Adds the moving kink of placement to the row of engine as it stands, at a
 // step boundary: each pendulum i, at x = i spacing, gets the angle and the
 // angular velocity KinkAt gives, on top of its own. c0 and d are those of the
 // analysis library for engine.Params(). The first pendulum takes its share
 // like the rest; a drive still running keeps it at its new angular velocity.
+// On a ring each pendulum takes the kink's value at its distance from the
+// kink's centre the short way round, so a kink placed near the seam wraps
+// across it and the ring's winding grows by the kink's charge.
 //
 // Throws std::logic_error without a row, and std::invalid_argument, changing
 // nothing, for what CheckKinkPlacement refuses.

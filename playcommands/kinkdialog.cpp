@@ -35,10 +35,10 @@ QLineEdit* AddField(QFormLayout& form, const QString& label, const char* name, c
 
 } // namespace
 
-std::optional<KinkTexts> AskKinkWithDialog(QWidget* parent, Twist kind, const ChainParams& params)
+std::optional<KinkTexts> AskKinkWithDialog(QWidget* parent, Twist kind, const ChainParams& params, const Ends& ends)
 {
     const char separator = DecimalSeparator();
-    const KinkLimits limits = LimitsOf(params);
+    const KinkLimits limits = LimitsOf(params, ends);
     const KinkTexts suggested = SuggestedKink(params, separator);
 
     QDialog dialog(parent);
@@ -59,7 +59,8 @@ std::optional<KinkTexts> AskKinkWithDialog(QWidget* parent, Twist kind, const Ch
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
         try {
-            ReadKinkPlacement(kind, {position->text().toStdString(), speed->text().toStdString()}, params, separator);
+            ReadKinkPlacement(kind, {position->text().toStdString(), speed->text().toStdString()}, params, separator,
+                              ends);
             dialog.accept();
         } catch (const std::exception& error) {
             refusal->setText(QString::fromUtf8(error.what()));

@@ -14,4 +14,5 @@ class QWidget;
 // separator, once the user presses OK on texts that ReadKinkPlacement takes;
 // nothing when they cancel. A text it refuses is shown in the dialog, which
 // stays open with what was typed.
-std::optional<KinkTexts> AskKinkWithDialog(QWidget* parent, Twist kind, const ChainParams& params);
+std::optional<KinkTexts> AskKinkWithDialog(QWidget* parent, Twist kind, const ChainParams& params,
+                                           const Ends& ends = DefaultEnds);

@@ -16,10 +16,11 @@ long double Read(const char* label, const std::string& text, char decimalSeparat
 
 } // namespace
 
-KinkLimits LimitsOf(const ChainParams& params)
+KinkLimits LimitsOf(const ChainParams& params, const Ends& ends)
 {
     KinkLimits limits;
-    limits.Length = (params.Count - 1) * params.Spacing;
+    limits.Ring = ends.Ring;
+    limits.Length = (ends.Ring ? params.Count : params.Count - 1) * params.Spacing;
     limits.WaveSpeed = CharacteristicFigures(params).WaveSpeed;
     return limits;
 }
@@ -31,7 +32,7 @@ KinkTexts SuggestedKink(const ChainParams& params, char decimalSeparator)
 
 std::string PositionRange(const KinkLimits& limits, char decimalSeparator)
 {
-    return "0 to " + FormatReadout(limits.Length, decimalSeparator) + " m";
+    return (limits.Ring ? "0 up to " : "0 to ") + FormatReadout(limits.Length, decimalSeparator) + " m";
 }
 
 std::string SpeedRange(const KinkLimits& limits, char decimalSeparator)
@@ -39,12 +40,13 @@ std::string SpeedRange(const KinkLimits& limits, char decimalSeparator)
     return "|v| < " + FormatReadout(limits.WaveSpeed, decimalSeparator) + " m/s";
 }
 
-KinkPlacement ReadKinkPlacement(Twist kind, const KinkTexts& texts, const ChainParams& params, char decimalSeparator)
+KinkPlacement ReadKinkPlacement(Twist kind, const KinkTexts& texts, const ChainParams& params, char decimalSeparator,
+                                const Ends& ends)
 {
     KinkPlacement placement;
     placement.Kind = kind;
     placement.Position = Read("Position along the row", texts.Position, decimalSeparator);
     placement.Speed = Read("Speed", texts.Speed, decimalSeparator);
-    CheckKinkPlacement(params, placement);
+    CheckKinkPlacement(params, placement, ends);
     return placement;
 }

@@ -20,7 +20,9 @@ QString DriveAgainTip()
 
 PlayCommands::PlayCommands(TForm1& form, const PlayActions& actions) : QObject(&form), form(form), actions(actions)
 {
-    AskKink = [&form](Twist kind, const ChainParams& params) { return AskKinkWithDialog(&form, kind, params); };
+    AskKink = [&form](Twist kind, const ChainParams& params) {
+        return AskKinkWithDialog(&form, kind, params, form.Chain().CurrentEnds());
+    };
 
     for (std::size_t i = 0; i < actions.Speeds.size(); ++i)
         connect(actions.Speeds[i], &QAction::triggered, &form, [&form, i] { form.SetSpeed(i); });
@@ -52,7 +54,8 @@ void PlayCommands::InsertKink(Twist kind)
         const std::optional<KinkTexts> texts = AskKink(kind, params);
         if (!texts)
             return;
-        const KinkPlacement placement = ReadKinkPlacement(kind, *texts, params, DecimalSeparator());
+        const KinkPlacement placement =
+            ReadKinkPlacement(kind, *texts, params, DecimalSeparator(), form.Chain().CurrentEnds());
         form.EditRow([placement](Engine& engine) { ::InsertKink(engine, placement); });
     } catch (const std::exception& error) {
         form.ShowError(QString::fromUtf8(error.what()));

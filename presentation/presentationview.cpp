@@ -82,7 +82,8 @@ bool PresentationView::Following() const
 void PresentationView::Restart()
 {
     const Engine& chain = form.Chain();
-    tracker = KinkTracker(chain.Count() > 0 ? TrackerSpeedLimit(chain.Params()) : std::numeric_limits<double>::infinity());
+    tracker = KinkTracker(chain.Count() > 0 ? TrackerSpeedLimit(chain.Params()) : std::numeric_limits<double>::infinity(),
+                          chain.CurrentEnds().Ring);
     reading = {};
     angles.clear();
     if (chain.Count() > 0)

@@ -19,6 +19,7 @@ std::int32_t CourseTickSteps();
 //  - the start: the row of the reset, then the kinks placed on it;
 //  - the events at simulated times (the first pendulum driven again);
 //  - the integrator and drive the engine steps with;
+//  - the ends of the row;
 //  - the length, in ticks, steps or simulated time, and the steps a tick holds.
 // The front is searched as the window's redraw does: after every step of a
 // tick that ends with the drive off, and once for each sample.
@@ -26,6 +27,7 @@ struct RunPlan {
     ::Precision Precision = ::Precision::Extended; // the engine that advances the row
     ChainParams Params;                        // the row, built afresh at every reset
     Scheme Method;                             // set on the engine at every reset
+    ::Ends Ends = DefaultEnds;                 // set on the engine at every reset, before the kinks
     std::vector<KinkPlacement> Placements;     // added to the row after each reset, in order
     std::vector<long double> DriveAgainTimes;  // s, ascending: drive again before the first step at or after each
     Advance Mode = Advance::Ticks;             // what one count of Length is

@@ -81,12 +81,15 @@ void Run::Reset()
     // earlier row never refuses this one.
     try {
         CheckScheme(plan.Method, plan.Params);
+        CheckEnds(plan.Ends, plan.Params);
     } catch (const std::invalid_argument& e) {
         throw ChainRefused(e.what());
     }
     engine.SetScheme(Scheme{});
+    engine.SetEnds(DefaultEnds);
     BuildChain(engine, plan.Params);
     engine.SetScheme(plan.Method);
+    engine.SetEnds(plan.Ends);
     // The placements were checked against these parameters.
     for (const KinkPlacement& placement : plan.Placements)
         InsertKink(engine, placement);

@@ -65,7 +65,7 @@ void CheckParameterText(const ParameterField& field, std::string_view text)
 constexpr std::string_view RunOnlyOptions[] = {"--ticks", "--steps", "--time", "--every", "--runs", "--state",
                                                "--exact", "--kinks", "--map", "--kink", "--antikink",
                                                "--drive-again-at", "--threads", "--integrator", "--drive",
-                                               "--video", "--fps", "--size", "--view"};
+                                               "--ends", "--video", "--fps", "--size", "--view"};
 
 // The options that only shape the video of --video.
 constexpr std::string_view VideoCompanions[] = {"--fps", "--size", "--view"};
@@ -127,6 +127,7 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
     std::optional<Precision> precisionOption;
     std::optional<Integrator> integratorOption;
     std::optional<Drive> driveOption;
+    std::optional<Ends> endsOption;
 
     std::optional<std::string> runOption; // the first option that only a run reads
     std::optional<std::string> videoCompanion; // the first option that shapes the video
@@ -184,6 +185,14 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
                 driveOption = ParseDrive(text);
             } catch (const std::invalid_argument&) {
                 throw OptionError("--drive: " + Quoted(text) + " is neither held nor exact");
+            }
+        } else if (name == "--ends") {
+            const std::string_view text = value();
+            try {
+                endsOption = ParseEnds(text);
+            } catch (const std::invalid_argument&) {
+                throw OptionError("--ends: " + Quoted(text) +
+                                  " is none of FIRST-LAST (FIRST driven, free or fixed; LAST free or fixed) and ring");
             }
         } else if (name == "--every") {
             run.Every = CountValue(name, value(), 1);
@@ -284,10 +293,16 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
                           " s is not above zero: time would stand still or run backwards");
     }
     run.Method = ChosenScheme(setup.Method, integratorOption, driveOption, run.Params);
+    run.Ends = endsOption.value_or(setup.Ends);
+    try {
+        CheckEnds(run.Ends, run.Params);
+    } catch (const std::invalid_argument& e) {
+        throw OptionError("--ends " + EndsName(run.Ends) + ": " + e.what());
+    }
     if (run.Mode == Advance::Time && PlannedCounts(PlanOf(run)) > 2147483647)
         throw OptionError("--time: " + std::to_string(static_cast<double>(run.EndTime)) +
                           " s takes more ticks than a run can count at this time step");
-    CheckPlayOptions(run.Play, run.Params);
+    CheckPlayOptions(run.Play, run.Params, run.Ends);
     if (!run.MapFile.empty() && RowsWritten(run) > MaxMapRows)
         throw OptionError("--map: the run writes " + std::to_string(RowsWritten(run)) +
                           " rows, more than the map's limit of " + std::to_string(MaxMapRows) + " rows");
@@ -365,11 +380,22 @@ RunPlan PlanOf(const RunOptions& options)
     plan.Placements = options.Play.Placements;
     plan.DriveAgainTimes = options.Play.DriveAgainTimes;
     plan.Method = options.Method;
+    plan.Ends = options.Ends;
     plan.Mode = options.Mode;
     plan.Length = options.Length;
     plan.EndTime = options.EndTime;
     plan.Runs = options.Runs;
     return plan;
+}
+
+std::string DriveAtRestNote(const RunOptions& options)
+{
+    if (!(options.Ends == DefaultEnds) || options.Params.AngularVelocity != 0 || options.Play.Placements.empty() ||
+        options.Method.DriveMode != Drive::Held)
+        return "";
+    return "with --angular-velocity 0 the first pendulum is still driven: the held drive keeps it at the placed "
+           "kinks' angular velocity there until its angle passes 2 pi, when the drive ends and that end becomes "
+           "free in the middle of the run; --ends free-free or fixed-free leave it undriven";
 }
 
 std::int64_t RowsWritten(const RunOptions& options)
@@ -426,6 +452,19 @@ std::string HelpText()
         "  --full-turn-mode      turn the first pendulum once round, then release it\n"
         "                        at rest (the default, unless the setup file is in\n"
         "                        max-angle mode)\n"
+        "  --ends E              what holds the ends of the row: FIRST-LAST, FIRST one\n"
+        "                        of driven (default: turned at --angular-velocity\n"
+        "                        until the drive ends), free or fixed (held at rest\n"
+        "                        at its starting angle) and LAST free (default) or\n"
+        "                        fixed; or ring: a band joins the last pendulum to\n"
+        "                        the first, nothing is driven, and kinks run round\n"
+        "                        for ever (--kink positions from 0 up to N spacings,\n"
+        "                        wrapping across the seam). E.g. --ends free-free\n"
+        "                        --angular-velocity 0 --kink 0.5:0.5 lets a kink\n"
+        "                        reflect from both free ends as an antikink;\n"
+        "                        --ends fixed-fixed --kink 0.5:0.5 reflects it as a\n"
+        "                        kink; --ends ring --pendulums 200 --kink 4.7:1\n"
+        "                        runs one round a ring of 9.4 m\n"
         "\n";
     text += PlayHelpText();
     text +=

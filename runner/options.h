@@ -35,6 +35,7 @@ struct VideoOptions {
 struct RunOptions {
     ChainParams Params;              // the chain, built afresh before every run
     Scheme Method;                   // the integrator and drive the engine steps with
+    ::Ends Ends = DefaultEnds;       // the ends of the row
     Advance Mode = Advance::Ticks;   // what one count of Length is
     std::int32_t Length = 0;         // ticks or steps per run (Ticks, Steps)
     long double EndTime = 0;         // s, the simulated time each run reaches (Time)
@@ -83,6 +84,12 @@ Scheme ChosenScheme(const Scheme& base, std::optional<Integrator> integrator, st
 
 // The run that options describe.
 RunPlan PlanOf(const RunOptions& options);
+
+// What the runner says once on standard error before a run of options, or
+// empty: with the reference ends, kinks placed on a row whose drive turns at
+// 0 rad/s start the held drive all the same, which lets the first pendulum go
+// in the middle of the run.
+std::string DriveAtRestNote(const RunOptions& options);
 
 // The number of rows a run of options writes: per run the row after the
 // reset, every Every-th and the last.

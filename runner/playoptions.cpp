@@ -47,11 +47,11 @@ long double ParseDriveAgainTime(std::string_view text)
     return time;
 }
 
-void CheckPlayOptions(PlayOptions& play, const ChainParams& params)
+void CheckPlayOptions(PlayOptions& play, const ChainParams& params, const Ends& ends)
 {
     for (const KinkPlacement& placement : play.Placements) {
         try {
-            CheckKinkPlacement(params, placement);
+            CheckKinkPlacement(params, placement, ends);
         } catch (const std::invalid_argument& e) {
             throw OptionError(std::string(OptionName(placement.Kind)) + ": " + e.what());
         }
@@ -59,6 +59,8 @@ void CheckPlayOptions(PlayOptions& play, const ChainParams& params)
     if (!play.DriveAgainTimes.empty() && params.UseMaxAngle)
         throw OptionError("--drive-again-at works in full-turn mode only: in max-angle mode the end of the drive "
                           "stops the whole row");
+    if (!play.DriveAgainTimes.empty() && !DrivenFirst(ends))
+        throw OptionError("--drive-again-at needs a driven first pendulum, and the row's ends are " + EndsName(ends));
     std::sort(play.DriveAgainTimes.begin(), play.DriveAgainTimes.end());
 }
 

@@ -25,8 +25,9 @@ long double ParseDriveAgainTime(std::string_view text);
 
 // Checks the options against the chain they will run on, once it is known:
 // every placement on the row and below the wave speed, and no drive again in
-// max-angle mode. Sorts the times. Throws OptionError naming the option.
-void CheckPlayOptions(PlayOptions& play, const ChainParams& params);
+// max-angle mode or with ends that do not drive the first pendulum. Sorts
+// the times. Throws OptionError naming the option.
+void CheckPlayOptions(PlayOptions& play, const ChainParams& params, const Ends& ends = DefaultEnds);
 
 // The part of --help that describes these options.
 std::string PlayHelpText();

@@ -35,7 +35,7 @@ double KinkSpeedLimit(const ChainParams& params)
 class CourseWriter final : public Receiver {
 public:
     CourseWriter(const RunOptions& options, const RunPlan& plan, CsvWriter& csv, MapImage* map)
-        : options(options), plan(plan), csv(csv), map(map), tracker(KinkSpeedLimit(options.Params))
+        : options(options), plan(plan), csv(csv), map(map), tracker(KinkSpeedLimit(options.Params), options.Ends.Ring)
     {
     }
 

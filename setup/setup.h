@@ -26,6 +26,8 @@ struct Setup {
     std::size_t Speed = DefaultSpeedIndex;
     // Simulation > Integrator and Simulation > Drive: how the row is stepped.
     Scheme Method;
+    // Simulation > Ends: what holds the ends of the row.
+    ::Ends Ends = DefaultEnds;
 };
 
 // A setup that cannot be read or written. The message says what was wrong and,
@@ -38,8 +40,8 @@ public:
 // The version of the file format this program writes. Files of this version
 // and older ones are read; newer ones are refused.
 // Version 2 added the precision, version 3 the speed of the animation,
-// version 4 the integrator and the drive.
-constexpr int SetupFormatVersion = 4;
+// version 4 the integrator and the drive, version 5 the ends of the row.
+constexpr int SetupFormatVersion = 5;
 
 // The largest setup file read, in bytes; anything larger is refused unread.
 constexpr std::size_t MaxSetupFileSize = 64 * 1024;

@@ -124,7 +124,7 @@ void CheckKeysKnown(const QJsonObject& object)
         const QString key = member.key();
         bool known = key == ToQString(FormatKey) || key == ToQString(VersionKey) || key == ToQString(MaxAngleModeKey) ||
                      key == ToQString(PrecisionKey) || key == ToQString(SpeedKey) ||
-                     key == ToQString(IntegratorKey) || key == ToQString(DriveKey);
+                     key == ToQString(IntegratorKey) || key == ToQString(DriveKey) || key == ToQString(EndsKey);
         for (std::size_t field = 0; field < ParameterFields.size() && !known; ++field)
             known = key == ToQString(FieldKey(field));
         if (!known)
@@ -228,6 +228,24 @@ Scheme SchemeOf(const QJsonObject& object)
     return scheme;
 }
 
+Ends EndsOf(const QJsonObject& object)
+{
+    const QJsonValue value = object.value(ToQString(EndsKey));
+    if (value.isUndefined())
+        return DefaultEnds;
+    std::string refusal = Quote(EndsKey) + " must be ";
+    for (const Ends& ends : EveryEnds)
+        refusal += (&ends == EveryEnds ? "" : &ends == std::end(EveryEnds) - 1 ? " or " : ", ") + Quote(EndsName(ends));
+    refusal += ", not ";
+    if (!value.isString())
+        throw SetupError(refusal + Kind(value));
+    try {
+        return ParseEnds(value.toString().toStdString());
+    } catch (const std::invalid_argument&) {
+        throw SetupError(refusal + JsonString(value.toString().toStdString()));
+    }
+}
+
 } // namespace
 
 Setup ParseSetup(std::string_view text)
@@ -242,6 +260,7 @@ Setup ParseSetup(std::string_view text)
     setup.Precision = PrecisionOf(object);
     setup.Speed = SpeedOf(object);
     setup.Method = SchemeOf(object);
+    setup.Ends = EndsOf(object);
     return setup;
 }
 
@@ -258,7 +277,8 @@ std::string FormatSetup(const Setup& setup)
     text += "    " + Quote(PrecisionKey) + ": " + Quote(PrecisionName(setup.Precision)) + ",\n";
     text += "    " + Quote(SpeedKey) + ": " + Quote(SpeedText(setup.Speed)) + ",\n";
     text += "    " + Quote(IntegratorKey) + ": " + Quote(IntegratorName(setup.Method.Method)) + ",\n";
-    text += "    " + Quote(DriveKey) + ": " + Quote(DriveName(setup.Method.DriveMode)) + "\n";
+    text += "    " + Quote(DriveKey) + ": " + Quote(DriveName(setup.Method.DriveMode)) + ",\n";
+    text += "    " + Quote(EndsKey) + ": " + Quote(EndsName(setup.Ends)) + "\n";
     text += "}\n";
     return text;
 }

@@ -33,6 +33,10 @@ constexpr std::string_view SpeedKey = "speed";
 constexpr std::string_view IntegratorKey = "integrator";
 constexpr std::string_view DriveKey = "drive";
 
+// The member naming the ends of the row, "driven-free", ..., or "ring"
+// (EndsName); driven-free if absent, as in every file of versions 1 to 4.
+constexpr std::string_view EndsKey = "ends";
+
 // The text a setup file gives the speed AnimationSpeeds[index]: its name
 // without the sign of multiplication, written with a point in every locale.
 std::string_view SpeedText(std::size_t index);

@@ -17,10 +17,10 @@ std::optional<ChainFigures> FiguresOf(const ChainParams& params)
 
 } // namespace
 
-KinkFigures::KinkFigures(const ChainParams& params)
+KinkFigures::KinkFigures(const ChainParams& params, bool ring)
     : figures(FiguresOf(params)),
       // As soliton-run --kinks follows it: no faster than twice c0.
-      tracker(figures ? 2 * figures->WaveSpeed : std::numeric_limits<double>::infinity()),
+      tracker(figures ? 2 * figures->WaveSpeed : std::numeric_limits<double>::infinity(), ring),
       spacing(static_cast<double>(params.Spacing)),
       end(static_cast<double>(params.Count - 1) * spacing),
       near((figures && std::isfinite(figures->KinkWidth) ? figures->KinkWidth : 0) + spacing)

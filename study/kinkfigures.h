@@ -20,7 +20,7 @@
 // crossing at or beyond where it stood). The time is that of the sample.
 class KinkFigures {
 public:
-    explicit KinkFigures(const ChainParams& params);
+    explicit KinkFigures(const ChainParams& params, bool ring = false);
 
     // The row's angles (rad) at time (s), after a reset, tick or step.
     void Add(long double time, std::span<const long double> angles);

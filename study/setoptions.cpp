@@ -74,8 +74,9 @@ void CheckSweepValues(const std::vector<std::string>& args, const Grid& grid)
         }
     }
     // A scheme refuses some rows and the other scheme's choice (symplectic
-    // with the held drive, or with friction), so each set is checked whole
-    // once a scheme is swept.
+    // with the held drive, or with friction), and ends refuse some rows and
+    // kinks (a ring of 2, a kink beyond the row's last pendulum), so each
+    // set is checked whole once a scheme or the ends are swept.
     const bool schemeSwept = std::any_of(grid.Sweeps().begin(), grid.Sweeps().end(),
                                          [](const Sweep& sweep) { return IsSchemeSweep(sweep.Name); });
     if (!schemeSwept)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/chain.h"
+#include "model/ends.h"
 #include "model/scheme.h"
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 struct Summary {
     ChainParams Params;
     Scheme Method;                            // the integrator and drive the row was stepped with
+    ::Ends Ends = DefaultEnds;                // what held the ends of the row
     std::optional<long double> DriveEnd;      // simulated time the drive ended, s
     std::optional<long double> ReleaseEnergy; // total energy just after the drive ended, J
     std::optional<long double> KinkSpeed;     // the leading kink's speed over the last 0.5 s, m/s
@@ -35,7 +37,8 @@ struct SummaryColumn {
 };
 
 // The columns after the parameters', in order. Outputs of earlier versions end
-// before warning (at ended) or before integrator (at warning).
+// before warning (at ended), before integrator (at warning) or before ends
+// (at drive).
 std::span<const SummaryColumn> SummaryColumns();
 
 // The header line, without its line break: the parameters' columns (named as

@@ -1,5 +1,6 @@
 #include "study/summaryfile.h"
 
+#include "model/ends.h"
 #include "model/scheme.h"
 #include "study/summary.h"
 #include "study/sweep.h"
@@ -37,7 +38,7 @@ std::int64_t SetIndex(const std::string& field)
 
 // An output of an earlier version, told by its last column: the columns it
 // lacks at the end, and the fields its rows are read with for them. Its runs
-// were all stepped by the reference scheme.
+// were all stepped by the reference scheme, on rows of the reference ends.
 struct Upgrade {
     std::string Header;
     std::string Fields;
@@ -45,11 +46,14 @@ struct Upgrade {
 
 std::optional<Upgrade> UpgradeOf(std::string_view lastColumn)
 {
+    const std::string ends = "," + EndsName(DefaultEnds);
     const std::string scheme = std::string(",") + IntegratorName(Integrator::Classic) + "," + DriveName(Drive::Held);
     if (lastColumn == "ended")
-        return Upgrade{",warning,integrator,drive", "," + scheme};
+        return Upgrade{",warning,integrator,drive,ends", "," + scheme + ends};
     if (lastColumn == "warning")
-        return Upgrade{",integrator,drive", scheme};
+        return Upgrade{",integrator,drive,ends", scheme + ends};
+    if (lastColumn == "drive")
+        return Upgrade{",ends", ends};
     return std::nullopt;
 }
 

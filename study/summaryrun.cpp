@@ -77,7 +77,8 @@ Summary RunSummary(const RunOptions& options)
     Summary summary;
     summary.Params = options.Params;
     summary.Method = options.Method;
-    KinkFigures kinks(options.Params);
+    summary.Ends = options.Ends;
+    KinkFigures kinks(options.Params, options.Ends.Ring);
     SummaryReceiver receiver(summary, kinks);
     BlowUpWatch blowUp(options.Params);
     InterruptionCheck interruption(plan);

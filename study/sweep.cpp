@@ -1,5 +1,6 @@
 #include "study/sweep.h"
 
+#include "model/ends.h"
 #include "model/scheme.h"
 #include "text/numbertext.h"
 #include "runner/options.h"
@@ -17,7 +18,7 @@ std::string ParameterNames()
     std::string names;
     for (const StudyParameter& parameter : StudyParameters())
         names += (names.empty() ? "" : ", ") + std::string(parameter.Name);
-    return names + ", integrator, drive";
+    return names + ", integrator, drive, ends";
 }
 
 std::vector<std::string_view> Split(std::string_view text, char separator)
@@ -44,7 +45,7 @@ public:
         const std::string_view name = text.substr(0, equals);
         const std::string_view values = text.substr(equals + 1);
         if (IsSchemeSweep(name)) {
-            sweep.Name = name == "integrator" ? "integrator" : "drive";
+            sweep.Name = name == "integrator" ? "integrator" : name == "drive" ? "drive" : "ends";
             for (const std::string_view value : Split(values, ','))
                 SchemeName(value);
             return sweep;
@@ -93,17 +94,21 @@ private:
         return Convert(number, [](std::string_view t) { return TextToExtended(t, DecimalPoint); });
     }
 
-    // An integrator's or a drive's name, as the model spells it.
+    // An integrator's, a drive's or the ends' name, as the model spells it.
     void SchemeName(std::string_view value)
     {
         try {
             if (sweep.Name == "integrator")
                 ParseIntegrator(value);
-            else
+            else if (sweep.Name == "drive")
                 ParseDrive(value);
+            else
+                ParseEnds(value);
         } catch (const std::invalid_argument&) {
             throw Error(Quoted(value) + " is not a name of " + std::string(sweep.Name) + ": give a list of " +
-                        (sweep.Name == "integrator" ? "classic, rkn4 and symplectic" : "held and exact") +
+                        (sweep.Name == "integrator" ? "classic, rkn4 and symplectic"
+                         : sweep.Name == "drive"    ? "held and exact"
+                                                    : "FIRST-LAST ends (driven-free, free-fixed, ...) and ring") +
                         ", comma-separated");
         }
         sweep.Values.emplace_back(value);
@@ -181,7 +186,7 @@ private:
 
 bool IsSchemeSweep(std::string_view name)
 {
-    return name == "integrator" || name == "drive";
+    return name == "integrator" || name == "drive" || name == "ends";
 }
 
 Sweep ParseSweep(std::string_view text)

@@ -14,19 +14,21 @@ constexpr std::int64_t MaxSets = 1'000'000;
 // the integrator or the drive, named.
 struct Sweep {
     std::string_view Name;                     // the runner's option without its dashes, the column
-    const StudyParameter* Parameter = nullptr; // the chain's number; null for integrator and drive
+    const StudyParameter* Parameter = nullptr; // the chain's number; null for integrator, drive and ends
     std::vector<std::string> Values;           // texts the runner's option reads, in order
 };
 
-// The names swept as lists of names rather than numbers: integrator and drive.
+// The names swept as lists of names rather than numbers: integrator, drive
+// and ends.
 bool IsSchemeSweep(std::string_view name);
 
 // Reads the value of --sweep: NAME=FROM:TO:COUNT, COUNT evenly spaced values
 // with both ends included (FROM alone when COUNT is 1, which then needs TO =
 // FROM), or NAME=V1,V2,... in the given order. NAME is a StudyParameters name;
 // numbers take a point as the decimal separator. A whole-number parameter
-// refuses a range whose values are not all whole. integrator and drive take
-// lists of their names (integrator=classic,rkn4) and no range.
+// refuses a range whose values are not all whole. integrator, drive and ends
+// take lists of their names (integrator=classic,rkn4, ends=ring,free-free) and
+// no range.
 //
 // Throws OptionError naming --sweep and quoting what is wrong: an unknown
 // NAME, FROM:TO without COUNT, COUNT below 1 or above MaxSets, a text that is

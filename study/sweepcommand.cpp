@@ -50,6 +50,7 @@ std::string FailedRow(std::int64_t set, const RunOptions& options, const std::st
     Summary summary;
     summary.Params = options.Params;
     summary.Method = options.Method;
+    summary.Ends = options.Ends;
     summary.Ended = message;
     return std::to_string(set) + "," + SummaryRow(summary, exact);
 }

@@ -60,13 +60,18 @@ void DrawOrStop(TForm1& form)
     }
 }
 
-// Builds engine's row anew from params, stepped with scheme, which CheckScheme
-// takes for params. The extended engine works on the process's one chain, so
-// the row is rebuilt in place rather than aside; a refused Init leaves the row
-// shown with its scheme and its course.
-void RebuildWith(Engine& engine, const Scheme& scheme, const ChainParams& params)
+// Builds engine's row anew from params, stepped with scheme and held by ends,
+// which CheckScheme and CheckEnds take for params. The extended engine works
+// on the process's one chain, so the row is rebuilt in place rather than
+// aside; a refused Init leaves the row shown with its scheme, its ends and
+// its course.
+void RebuildWith(Engine& engine, const Scheme& scheme, const Ends& ends, const ChainParams& params)
 {
     const Scheme previous = engine.CurrentScheme();
+    const Ends previousEnds = engine.CurrentEnds();
+    // The reference ends take any row, and choosing them changes nothing of
+    // the row that stands; the old row's ends are put back if Init refuses.
+    engine.SetEnds(DefaultEnds);
     bool changed = false;
     try {
         CheckScheme(previous, params);
@@ -83,9 +88,11 @@ void RebuildWith(Engine& engine, const Scheme& scheme, const ChainParams& params
     } catch (...) {
         if (changed)
             engine.SetScheme(previous);
+        engine.SetEnds(previousEnds);
         throw;
     }
     engine.SetScheme(scheme);
+    engine.SetEnds(ends);
 }
 
 } // namespace
@@ -101,12 +108,14 @@ ChainParams TForm1::ReadParams() const
 void TForm1::ResetTo(const ChainParams& params)
 {
     CheckScheme(scheme, params);
+    CheckEnds(ends, params);
     if (engine->Precision() == precision) {
-        RebuildWith(*engine, scheme, params);
+        RebuildWith(*engine, scheme, ends, params);
     } else {
         // Built aside, so that a row refused by the new engine changes nothing.
         std::unique_ptr<Engine> chosen = MakeEngine(precision);
         chosen->SetScheme(scheme);
+        chosen->SetEnds(ends);
         chosen->Init(params);
         engine = std::move(chosen);
     }

@@ -276,6 +276,16 @@ const Scheme& TForm1::ChosenScheme() const
     return scheme;
 }
 
+void TForm1::SetEnds(const Ends& chosen)
+{
+    ends = chosen;
+}
+
+const Ends& TForm1::ChosenEnds() const
+{
+    return ends;
+}
+
 void TForm1::FormCreate()
 {
     Button1->setFocus();

@@ -131,6 +131,12 @@ public:
     // The scheme the next Reset builds the row with.
     const Scheme& ChosenScheme() const;
 
+    // The ends the next Reset builds the row with (Simulation > Ends); the
+    // Reset refuses, as the model does (CheckEnds), ends that cannot hold
+    // the row typed.
+    void SetEnds(const Ends& chosen);
+    const Ends& ChosenEnds() const;
+
     // The speed of the animation: the index in AnimationSpeeds of the speed
     // the ticks run at, DefaultSpeedIndex (0.3 x) at first.
     std::size_t Speed() const;
@@ -265,6 +271,7 @@ private:
     std::unique_ptr<Engine> engine = MakeEngine(Precision::Extended);
     Precision precision = Precision::Extended;
     Scheme scheme;
+    Ends ends;
     bool stepping = false;
     QEventLoop* waiting = nullptr;
     std::optional<ChainParams> pendingReset;

@@ -203,3 +203,51 @@ TEST(KinkTracker, DefaultDriveLaunchesAKinkThatComesBackAsAnAntikink)
 }
 
 } // namespace
+
+// On a ring the profile goes on across the closing band: a kink there is
+// found between the last pendulum and the first, the charge is the ring's
+// winding, and the tracker follows a kink round and round, its position
+// taken modulo the ring and its speed fitted across the seam.
+TEST(KinkTracker, FollowsAKinkRoundARing)
+{
+    const std::size_t count = 40;
+    const double spacing = 0.047;
+    const double round = count * spacing;
+    const double speed = 21.6; // spacings per second
+    const double width = 3 * std::sqrt(1 - 0.5 * 0.5);
+    // The kink centred at c spacings, each pendulum at its distance from it
+    // the short way round.
+    const auto ringRow = [&](double c) {
+        std::vector<long double> row(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const double x = c + std::remainder(static_cast<double>(i) - c, static_cast<double>(count));
+            row[i] = Kink(x, c, width);
+        }
+        return row;
+    };
+
+    const std::vector<long double> atSeam = ringRow(39.5);
+    const std::vector<KinkCrossing> ring = FindKinks(atSeam, true);
+    ASSERT_EQ(ring.size(), 1u);
+    EXPECT_NEAR(ring[0].Position, 39.5, 0.01);
+    EXPECT_EQ(ring[0].Charge, 1);
+    EXPECT_TRUE(FindKinks(atSeam).empty()); // as a row, the twist lies beyond its ends
+
+    KinkTracker tracker(std::numeric_limits<double>::infinity(), true);
+    const double interval = 0.03;
+    for (int s = 0; s < 200; ++s) { // 6 s: three and a bit times round
+        const double t = s * interval;
+        const double c = std::fmod(5.25 + speed * t, static_cast<double>(count));
+        const KinkReading& r = tracker.Add(t, ringRow(c), spacing);
+        ASSERT_TRUE(r.Position.has_value()) << t;
+        EXPECT_NEAR(*r.Position, c * spacing, 0.01 * spacing) << t;
+        EXPECT_GE(*r.Position, 0) << t;
+        EXPECT_LT(*r.Position, round) << t;
+        EXPECT_EQ(r.NetCharge, 1) << t;
+        EXPECT_EQ(r.Charge, 1) << t;
+        if (t > 0.3) {
+            ASSERT_TRUE(r.Speed.has_value()) << t;
+            EXPECT_NEAR(*r.Speed, speed * spacing, 0.01 * speed * spacing) << t;
+        }
+    }
+}

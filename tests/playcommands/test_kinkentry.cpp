@@ -104,6 +104,20 @@ TEST(KinkDialogTexts, StartAtAQuarterOfTheRowAndShowItsLimits)
     EXPECT_NO_THROW(ReadKinkPlacement(Twist::Kink, suggested, params, ','));
 }
 
+// On a ring the dialog offers the whole ring, up to where it closes on the
+// first pendulum, and takes a kink placed beyond the last pendulum.
+TEST(KinkDialogTexts, OnARingOfferTheWholeRing)
+{
+    ChainParams params = Row();
+    params.Count = 200;
+    const KinkLimits limits = LimitsOf(params, RingEnds);
+    EXPECT_EQ(limits.Length, 200 * params.Spacing);
+    EXPECT_EQ(PositionRange(limits, '.'), "0 up to 9.4 m");
+    EXPECT_NO_THROW(ReadKinkPlacement(Twist::Kink, {"9.38", "1"}, params, '.', RingEnds));
+    EXPECT_THROW(ReadKinkPlacement(Twist::Kink, {"9.38", "1"}, params, '.'), std::invalid_argument);
+    EXPECT_THROW(ReadKinkPlacement(Twist::Kink, {"9.4", "1"}, params, '.', RingEnds), std::invalid_argument);
+}
+
 TEST(KinkDialogTexts, RefuseARowWithoutAWaveSpeed)
 {
     ChainParams params = Row();

@@ -183,7 +183,20 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"TimeNotANumber", {"--time", "soon"}, {"--time", "'soon'"}},
                     ErrorCase{"InfiniteTime", {"--time", "inf"}, {"--time", "'inf'"}},
                     ErrorCase{"TimeBeyondTheTickCount", {"--time", "1e30"}, {"--time", "more ticks"}},
-                    ErrorCase{"TheoryWithIntegrator", {"--theory", "--integrator", "rkn4"}, {"--theory", "--integrator"}}),
+                    ErrorCase{"TheoryWithIntegrator", {"--theory", "--integrator", "rkn4"}, {"--theory", "--integrator"}},
+                    ErrorCase{"UnknownEnds", {"--ticks", "1", "--ends", "driven-driven"},
+                              {"--ends", "'driven-driven'", "FIRST-LAST", "ring"}},
+                    ErrorCase{"OneEnd", {"--ticks", "1", "--ends", "free"}, {"--ends", "'free'"}},
+                    ErrorCase{"EndsInCapitals", {"--ticks", "1", "--ends=Ring"}, {"--ends", "'Ring'"}},
+                    ErrorCase{"RingOfTwo", {"--ticks", "1", "--ends", "ring", "--pendulums", "2"},
+                              {"--ends ring", "at least 3 pendulums, not 2"}},
+                    ErrorCase{"DriveAgainUndriven", {"--ticks", "1", "--ends", "fixed-free", "--drive-again-at", "1"},
+                              {"--drive-again-at", "fixed-free"}},
+                    ErrorCase{"KinkOffTheRing", {"--ticks", "1", "--ends", "ring", "--kink", "1.034:0"},
+                              {"--kink", "1.034 m", "not on the ring", "up to 1.034 m"}},
+                    ErrorCase{"KinkBeyondTheRowsEnd", {"--ticks", "1", "--kink", "1.01:0"},
+                              {"--kink", "1.01 m", "not on the row"}},
+                    ErrorCase{"TheoryWithEnds", {"--theory", "--ends", "ring"}, {"--theory", "--ends"}}),
                          CaseName<ErrorCase>);
 
 // A video that cannot be made is refused before the run, with nothing

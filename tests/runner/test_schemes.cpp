@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -107,6 +108,114 @@ TEST(SchemeCourse, TheSetupsSchemeIsTakenAndTheOptionsOverrideIt)
     EXPECT_EQ(run({"--drive", "held", "--setup", file}), run({"--integrator", "rkn4"}));
 }
 
+// A setup's ends are the run's; --ends overrides them. Each end does what it
+// says in the course: a fixed end stays at its angle at rest, a free first
+// end is not driven, a ring winds once round for a kink placed across its
+// seam.
+TEST(EndsCourse, TheSetupsEndsAreTakenAndEachEndHoldsAsItSays)
+{
+    const ScratchDir dir;
+    ::Setup setup;
+    for (std::size_t i = 0; i < setup.Texts.size(); ++i)
+        setup.Texts[i] = ParameterFields[i].DefaultText;
+    setup.Ends = {FirstEnd::Fixed, LastEnd::Fixed};
+    const std::string file = dir.Path("fixed.json");
+    WriteSetupFile(file, setup);
+    const std::vector<std::string> row = {"--pendulums", "8", "--steps", "40", "--state", "--exact", "--kink",
+                                          "0.16:0.5"};
+    const auto run = [&](std::vector<std::string> args) {
+        args.insert(args.end(), row.begin(), row.end());
+        const Finished done = RunSoliton(args);
+        EXPECT_EQ(done.Status, 0) << done.Err;
+        return done.Out;
+    };
+    const std::string fixed = run({"--setup", file});
+    EXPECT_EQ(fixed, run({"--ends", "fixed-fixed"}));
+    EXPECT_EQ(run({"--setup", file, "--ends", "driven-free"}), run({}));
+    EXPECT_NE(fixed, run({}));
+
+    // The end pendulums' angles and velocities in every row are those of the
+    // first row, which the kink placed, and their velocities 0.
+    const CsvTable table = ReadCsv(fixed);
+    const auto column = [&](const char* name) {
+        return static_cast<std::size_t>(std::find(table.Header.begin(), table.Header.end(), name) -
+                                         table.Header.begin());
+    };
+    ASSERT_GE(table.Rows.size(), 2u);
+    for (const char* name : {"phi_0", "phi_7", "omega_0", "omega_7"}) {
+        const std::size_t c = column(name);
+        ASSERT_LT(c, table.Header.size()) << name;
+        for (std::size_t r = 1; r < table.Rows.size(); ++r)
+            EXPECT_TRUE(SameBits(table.Rows[r][c], table.Rows[0][c])) << name << " row " << r;
+    }
+    EXPECT_EQ(table.Rows[0][column("omega_0")], 0);
+    EXPECT_EQ(table.Rows[0][column("omega_7")], 0);
+    EXPECT_NE(table.Rows.back()[column("phi_3")], table.Rows[0][column("phi_3")]);
+
+    // Free at the first end: the row at rest stays at rest, whatever the
+    // angular velocity.
+    const Finished free = RunSoliton({"--ends", "free-free", "--angular-velocity", "3", "--pendulums", "5",
+                                      "--steps", "10", "--state"});
+    ASSERT_EQ(free.Status, 0) << free.Err;
+    const CsvTable still = ReadCsv(free.Out);
+    for (const std::vector<long double>& values : still.Rows)
+        for (std::size_t c = 0; c < still.Header.size(); ++c)
+            if (still.Header[c].starts_with("omega_") || still.Header[c].starts_with("phi_")) {
+                EXPECT_EQ(values[c], 0) << still.Header[c];
+            }
+}
+
+// With the reference ends, a kink placed on a row whose drive turns at 0
+// rad/s starts the held drive all the same: the runner says so once, and
+// only then.
+TEST(EndsCourse, APlacedKinkAtZeroAngularVelocityIsSaidOnce)
+{
+    struct Case {
+        std::vector<std::string> Args;
+        bool Said;
+    };
+    const Case cases[] = {
+        {{"--angular-velocity", "0", "--kink", "0.3:1", "--runs", "3"}, true},
+        {{"--angular-velocity", "0", "--antikink", "0.3:1", "--antikink", "0.6:0"}, true},
+        {{"--angular-velocity", "0", "--kink", "0.3:1", "--ends", "free-free"}, false},
+        {{"--angular-velocity", "0", "--kink", "0.3:1", "--drive", "exact"}, false},
+        {{"--angular-velocity", "0"}, false},
+        {{"--kink", "0.3:1"}, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.Args;
+        for (const char* arg : {"--ticks", "2"})
+            args.push_back(arg);
+        const Finished done = RunSoliton(args);
+        ASSERT_EQ(done.Status, 0) << done.Err;
+        const std::string note = "the first pendulum is still driven";
+        const std::size_t at = done.Err.find(note);
+        EXPECT_EQ(at != std::string::npos, c.Said) << c.Args[0] << " " << c.Args.back() << ": " << done.Err;
+        if (at != std::string::npos) {
+            EXPECT_EQ(done.Err.find(note, at + 1), std::string::npos) << "said twice: " << done.Err;
+            EXPECT_TRUE(done.Err.starts_with("soliton-run: ")) << done.Err;
+        }
+    }
+}
+
+// The summary names the ends, and a ring's charge is its winding.
+TEST(EndsCourse, TheSummaryNamesTheEnds)
+{
+    const Finished done = RunSoliton({"--summary", "--pendulums", "40", "--angular-velocity", "0", "--ends", "ring",
+                                      "--kink", "1.8:0.5", "--time", "0.1"});
+    ASSERT_EQ(done.Status, 0) << done.Err;
+    const std::size_t lineEnd = done.Out.find('\n');
+    const std::vector<std::string> header = CsvFields(done.Out.substr(0, lineEnd));
+    const std::vector<std::string> row = CsvFields(done.Out.substr(lineEnd + 1, done.Out.size() - lineEnd - 2));
+    ASSERT_EQ(header.size(), row.size());
+    EXPECT_EQ(header.back(), "ends");
+    EXPECT_EQ(row.back(), "ring");
+    const std::size_t charge =
+        static_cast<std::size_t>(std::find(header.begin(), header.end(), "net-charge") - header.begin());
+    ASSERT_LT(charge, row.size());
+    EXPECT_EQ(row[charge], "1");
+}
+
 struct TimeCase {
     const char* Name;
     std::string Dt;
@@ -166,10 +275,12 @@ TEST(RunToTime, SummaryEndsAtTheTimeAndNamesTheScheme)
     const std::vector<std::string> row = CsvFields(done.Out.substr(lineEnd + 1, done.Out.size() - lineEnd - 2));
     ASSERT_EQ(header.size(), row.size());
     ASSERT_GE(header.size(), 4u);
-    EXPECT_EQ(header[header.size() - 2], "integrator");
-    EXPECT_EQ(header.back(), "drive");
-    EXPECT_EQ(row[row.size() - 2], "rkn4");
-    EXPECT_EQ(row.back(), "exact");
+    EXPECT_EQ(header[header.size() - 3], "integrator");
+    EXPECT_EQ(header[header.size() - 2], "drive");
+    EXPECT_EQ(header.back(), "ends");
+    EXPECT_EQ(row[row.size() - 3], "rkn4");
+    EXPECT_EQ(row[row.size() - 2], "exact");
+    EXPECT_EQ(row.back(), "driven-free");
     for (std::size_t i = 0; i < header.size(); ++i)
         if (header[i] == "end-time") {
             EXPECT_NEAR(std::stold(row[i]), 0.05L, 1e-12L);

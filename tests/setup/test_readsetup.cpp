@@ -146,6 +146,34 @@ TEST(ReadSetupFile, ReadsTheSchemeOrTakesTheReference)
     }
 }
 
+// The ends a file names; files of versions 1 to 4, which have no such key,
+// and a newer file without it take driven-free.
+TEST(ReadSetupFile, ReadsTheEndsOrTakesTheReference)
+{
+    const struct {
+        const char* Version;
+        const char* Value; // raw JSON, or null for no key
+        Ends Expected;
+    } cases[] = {
+        {"1", nullptr, DefaultEnds},
+        {"4", nullptr, DefaultEnds},
+        {"5", nullptr, DefaultEnds},
+        {"5", "\"driven-free\"", DefaultEnds},
+        {"5", "\"free-fixed\"", {FirstEnd::Free, LastEnd::Fixed}},
+        {"5", "\"fixed-free\"", {FirstEnd::Fixed, LastEnd::Free}},
+        {"5", "\"ring\"", RingEnds},
+    };
+    const ScratchDir dir;
+    const std::string path = dir.Path("ends.json");
+    for (const auto& c : cases) {
+        SetupMembers members = SetupMembers::Valid().Set("version", c.Version);
+        if (c.Value)
+            members.Set("ends", c.Value);
+        WriteText(path, members.Json());
+        EXPECT_EQ(ReadSetupFile(path).Ends, c.Expected) << c.Version << " " << (c.Value ? c.Value : "absent");
+    }
+}
+
 TEST(ReadSetupFile, AcceptsAFileOfExactlyTheLargestSize)
 {
     const ScratchDir dir;
@@ -220,8 +248,8 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Version, Refused,
     testing::Values(
-        BadFile{"Newer", Members(SetupMembers::Valid().Set("version", "5").Set("speed", "\"1\"")),
-                {"version 5", "newer", "up to 4"}},
+        BadFile{"Newer", Members(SetupMembers::Valid().Set("version", "6").Set("speed", "\"1\"")),
+                {"version 6", "newer", "up to 5"}},
         BadFile{"Missing", Members(SetupMembers::Valid().Erase("version")), {"\"version\""}},
         BadFile{"Zero", Members(SetupMembers::Valid().Set("version", "0")), {"\"version\"", "whole number", "0"}},
         BadFile{"Fraction", Members(SetupMembers::Valid().Set("version", "1.5")), {"\"version\"", "1.5"}},
@@ -267,7 +295,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"OtherDrive", Members(SetupMembers::Valid().Set("version", "4").Set("drive", "\"free\"")),
                 {"\"drive\"", "\"held\" or \"exact\"", "not \"free\""}},
         BadFile{"TrueForDrive", Members(SetupMembers::Valid().Set("version", "4").Set("drive", "true")),
-                {"\"drive\"", "not true"}}),
+                {"\"drive\"", "not true"}},
+        BadFile{"OtherEnds", Members(SetupMembers::Valid().Set("version", "5").Set("ends", "\"driven-driven\"")),
+                {"\"ends\"", "\"driven-free\"", "\"ring\"", "not \"driven-driven\""}},
+        BadFile{"CapitalEnds", Members(SetupMembers::Valid().Set("version", "5").Set("ends", "\"Ring\"")),
+                {"\"ends\"", "not \"Ring\""}},
+        BadFile{"ListForEnds", Members(SetupMembers::Valid().Set("version", "5").Set("ends", "[\"free\", \"free\"]")),
+                {"\"ends\"", "not a list"}}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(

@@ -44,9 +44,10 @@ TEST(FormatSetup, WritesTheDocumentedFileInFieldOrder)
     setup.Precision = Precision::Double;
     setup.Speed = 2;
     setup.Method = {Integrator::Rkn4, Drive::Exact};
+    setup.Ends = {FirstEnd::Free, LastEnd::Fixed};
     EXPECT_EQ(FormatSetup(setup), "{\n"
                                   "    \"format\": \"soliton-setup\",\n"
-                                  "    \"version\": 4,\n"
+                                  "    \"version\": 5,\n"
                                   "    \"pendulums\": \"22\",\n"
                                   "    \"arm-length\": \"0.34\",\n"
                                   "    \"inertia\": \"0.004875\",\n"
@@ -64,7 +65,8 @@ TEST(FormatSetup, WritesTheDocumentedFileInFieldOrder)
                                   "    \"precision\": \"double\",\n"
                                   "    \"speed\": \"1\",\n"
                                   "    \"integrator\": \"rkn4\",\n"
-                                  "    \"drive\": \"exact\"\n"
+                                  "    \"drive\": \"exact\",\n"
+                                  "    \"ends\": \"free-fixed\"\n"
                                   "}\n");
 }
 
@@ -147,6 +149,19 @@ TEST(WriteSetupFile, KeepsEveryIntegratorAndDrive)
             WriteSetupFile(path, setup);
             EXPECT_EQ(ReadSetupFile(path).Method, setup.Method) << IntegratorName(integrator) << " " << DriveName(drive);
         }
+}
+
+// Every ends is written by its name and read back as itself.
+TEST(WriteSetupFile, KeepsEveryEnds)
+{
+    const ScratchDir dir;
+    const std::string path = dir.Path("ends.json");
+    for (const Ends& ends : EveryEnds) {
+        ::Setup setup = DefaultSetup();
+        setup.Ends = ends;
+        WriteSetupFile(path, setup);
+        EXPECT_EQ(ReadSetupFile(path).Ends, ends) << EndsName(ends);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, RoundTrip,
