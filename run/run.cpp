@@ -87,7 +87,9 @@ void Run::Reset()
     engine.SetScheme(Scheme{});
     BuildChain(engine, plan.Params);
     engine.SetScheme(plan.Method);
-    // The placements were checked against these parameters.
+    // The starts and placements were checked against these parameters.
+    for (const StartState& start : plan.Starts)
+        ApplyStart(engine, EndsOfRow(plan.Params), start);
     for (const KinkPlacement& placement : plan.Placements)
         InsertKink(engine, placement);
     nextDriveAgain = 0;

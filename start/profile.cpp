@@ -41,12 +41,12 @@ std::string ReadLimited(const std::string& path)
         throw ProfileError("it is a folder, not a file");
     if (!S_ISREG(status.st_mode))
         throw ProfileError("it is not a regular file");
-    const auto tooLarge = [](std::size_t size) {
-        return ProfileError("it has " + std::to_string(size) + " bytes or more, more than the " +
-                            std::to_string(MaxProfileFileSize) + " a profile may have");
+    const auto tooLarge = [] {
+        return ProfileError("it is larger than the " + std::to_string(MaxProfileFileSize) +
+                            " bytes a profile may have");
     };
     if (static_cast<std::size_t>(status.st_size) > MaxProfileFileSize)
-        throw tooLarge(static_cast<std::size_t>(status.st_size));
+        throw tooLarge();
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file)
         throw ProfileError(std::string("it cannot be opened (") + std::strerror(errno) + ")");
@@ -56,7 +56,7 @@ std::string ReadLimited(const std::string& path)
     if (std::ferror(file.get()))
         throw ProfileError(std::string("it cannot be read (") + std::strerror(errno) + ")");
     if (read > MaxProfileFileSize)
-        throw tooLarge(read);
+        throw tooLarge();
     bytes.resize(read);
     return bytes;
 }

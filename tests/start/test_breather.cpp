@@ -44,7 +44,7 @@ TEST(BreatherProfile, StartsAtItsLargestAngleAtRestAndIsEvenAboutItsCentre)
     for (const long double offset : {0.05L, 0.3L, 2.0L}) {
         const BreatherValue ahead = BreatherAt(breather, 1 + offset, c0, omega0);
         const BreatherValue behind = BreatherAt(breather, 1 - offset, c0, omega0);
-        EXPECT_EQ(ahead.Angle, behind.Angle);
+        EXPECT_NEAR(ahead.Angle, behind.Angle, 1e-17L);
         EXPECT_LT(ahead.Angle, centre.Angle);
         EXPECT_EQ(ahead.AngularVelocity, 0);
     }

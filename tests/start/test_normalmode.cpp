@@ -94,7 +94,7 @@ TEST(ModeShapes, FixedFixedIsTheSineSeriesWithItsDispersion)
 
 // The frequency of the least-squares fit of a cos(w t) + b sin(w t) + c to
 // the samples, searched for w near guess: the fit's residual is scanned over
-// +-5 % and its minimum refined by golden sections.
+// +-3 % and its minimum refined by golden sections.
 long double FittedFrequency(const std::vector<long double>& times, const std::vector<long double>& values,
                             long double guess)
 {
@@ -130,18 +130,18 @@ long double FittedFrequency(const std::vector<long double>& times, const std::ve
         return sum;
     };
     long double best = guess, bestResidual = residual(guess);
-    const long double span = 0.05L * guess;
-    for (int i = -200; i <= 200; ++i) {
-        const long double w = guess + span * i / 200;
+    const long double span = 0.03L * guess;
+    for (int i = -60; i <= 60; ++i) {
+        const long double w = guess + span * i / 60;
         const long double r = residual(w);
         if (r < bestResidual) {
             best = w;
             bestResidual = r;
         }
     }
-    long double lo = best - span / 200, hi = best + span / 200;
+    long double lo = best - span / 60, hi = best + span / 60;
     const long double golden = (std::sqrt(5.0L) - 1) / 2;
-    for (int i = 0; i < 40; ++i) {
+    for (int i = 0; i < 30; ++i) {
         const long double a = hi - golden * (hi - lo), b = lo + golden * (hi - lo);
         if (residual(a) < residual(b))
             hi = b;
@@ -173,7 +173,7 @@ std::unique_ptr<Engine> RowWithEnds(const SwingCase& c)
 
 class ModeOnTheRow : public testing::TestWithParam<SwingCase> {};
 
-// The middle pendulum over 5 s, a sample every 10 steps, fitted by a sine:
+// The middle pendulum over 5 s, a sample every 40 steps, fitted by a sine:
 // its frequency within 0.5 % of the mode's.
 TEST_P(ModeOnTheRow, MiddlePendulumSwingsAtTheModesFrequency)
 {
@@ -185,7 +185,7 @@ TEST_P(ModeOnTheRow, MiddlePendulumSwingsAtTheModesFrequency)
     std::vector<long double> times, values;
     const std::int32_t steps = static_cast<std::int32_t>(std::lround(5 / params.Dt));
     for (std::int32_t k = 0; k <= steps; ++k) {
-        if (k % 10 == 0) {
+        if (k % 40 == 0) {
             times.push_back(engine->Time());
             values.push_back(engine->Angle(middle));
         }

@@ -89,8 +89,8 @@ TEST(ProfileFile, RefusesWhatIsNoFileToReadNamingIt)
     const std::pair<std::string, const char*> cases[] = {
         {TempPath("missing"), "there is no such file"},
         {folder, "it is a folder"},
-        {"/dev/null", "not a regular file"},
-        {huge, "more than the 67108864 a profile may have"},
+        {"/dev/null", "it is not a regular file"},
+        {huge, "it is larger than the 67108864 bytes a profile may have"},
     };
     for (const auto& [path, message] : cases) {
         try {
@@ -114,7 +114,7 @@ TEST(ProfileStart, ReplacesTheRowOrChangesNothing)
     ApplyStart(*engine, EndsOfRow(params), ParseStart("profile", Written("three", "0.25,1\n0.5,2\n0.75,3\n")));
     const Row row = ReadAll(*engine);
     EXPECT_EQ(row.Angles, (std::vector<long double>{0.25L, 0.5L, 0.75L}));
-    EXPECT_EQ(row.Velocities, (std::vector<long double>{0, 2, 3})) << "the exact drive holds the first at 0 rad/s";
+    EXPECT_EQ(row.Velocities, (std::vector<long double>{1, 2, 3}));
     const std::string two = Written("two", "1,1\n1,1\n");
     try {
         ApplyStart(*engine, EndsOfRow(params), ParseStart("profile", two));

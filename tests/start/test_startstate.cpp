@@ -20,7 +20,7 @@ struct Refusal {
 
 class RefusedStart : public testing::TestWithParam<Refusal> {};
 
-// The default chain of 20 pendulums: omega0 = 13.2 rad/s, c0 = 2.03 m/s, a =
+// The default chain of 20 pendulums: omega0 = 13.59 rad/s, c0 = 2.03 m/s, a =
 // 0.047 m, so the row runs to 0.893 m and pi / a = 66.8 rad/m.
 TEST_P(RefusedStart, IsRefusedNamingTheValueAndChangesNothing)
 {
@@ -44,8 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
     Table, RefusedStart,
     testing::Values(
         Refusal{"BreatherAtZero", "breather", "0:0.4", "frequency 0 rad/s is not inside the gap"},
-        Refusal{"BreatherAtOmega0", "breather", "13.2:0.4", "not inside the gap"},
-        Refusal{"BreatherAboveGap", "breather", "20:0.4", "below omega0 = 13.2"},
+        Refusal{"BreatherJustAboveGap", "breather", "13.6:0.4", "not inside the gap"},
+        Refusal{"BreatherAboveGap", "breather", "20:0.4", "below omega0 = 13.5915 rad/s"},
         Refusal{"BreatherNegative", "breather", "-5:0.4", "frequency -5 rad/s"},
         Refusal{"BreatherOffRow", "breather", "8:0.9", "centre 0.9 m is not on the row"},
         Refusal{"BreatherBeforeRow", "breather", "8:-0.01", "not on the row, which runs from 0 to 0.893"},
@@ -96,7 +96,7 @@ TEST(StartText, ReadsBackAsTheSameStart)
         WavePacketPlacement{0.4L, 0.1L, -12.5L, 1e-3L},
         ThermalPlacement{2.5e-4L, 18446744073709551615ull},
     };
-    const char* texts[] = {"0.1:0.333333333333333333342:-0.25", "7:0.05", "0.4:0.1:-12.5:0.001",
+    const char* texts[] = {"0.1:0.33333333333333333334:-0.25", "7:0.05", "0.4:0.1:-12.5:0.001",
                            "0.00025:18446744073709551615"};
     for (std::size_t i = 0; i < std::size(starts); ++i) {
         const std::string text = StartText(starts[i]);
