@@ -3,6 +3,7 @@
 #include "text/numbertext.h"
 #include "text/parameters.h"
 #include "setup/setup.h"
+#include "runner/startoptions.h"
 
 #include <algorithm>
 #include <array>
@@ -62,7 +63,9 @@ void CheckParameterText(const ParameterField& field, std::string_view text)
 // --theory, running nothing, has no use for.
 constexpr std::string_view RunOnlyOptions[] = {"--ticks", "--steps", "--time", "--every", "--runs", "--state",
                                                "--exact", "--kinks", "--map", "--kink", "--antikink",
-                                               "--drive-again-at", "--threads", "--integrator", "--drive"};
+                                               "--drive-again-at", "--threads", "--integrator", "--drive",
+                                               "--breather", "--normal-mode", "--wave-packet", "--thermal",
+                                               "--profile"};
 
 // The simulated time of --time, in seconds: a number of the window's form,
 // not below zero and finite.
@@ -195,6 +198,8 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
             run.MapFile = file;
         } else if (name == "--kink" || name == "--antikink") {
             run.Play.Placements.push_back(ParseKinkOption(name, value()));
+        } else if (IsStartOption(name)) {
+            run.Starts.push_back(ParseStartOption(name, value()));
         } else if (name == "--drive-again-at") {
             run.Play.DriveAgainTimes.push_back(ParseDriveAgainTime(value()));
         } else if (name == "--max-angle-mode" || name == "--full-turn-mode") {
@@ -241,6 +246,7 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
     if (run.Mode == Advance::Time && PlannedCounts(PlanOf(run)) > 2147483647)
         throw OptionError("--time: " + std::to_string(static_cast<double>(run.EndTime)) +
                           " s takes more ticks than a run can count at this time step");
+    CheckStartOptions(run.Starts, run.Params);
     CheckPlayOptions(run.Play, run.Params);
     if (!run.MapFile.empty() && RowsWritten(run) > MaxMapRows)
         throw OptionError("--map: the run writes " + std::to_string(RowsWritten(run)) +
@@ -316,6 +322,7 @@ RunPlan PlanOf(const RunOptions& options)
     RunPlan plan;
     plan.Precision = options.Precision;
     plan.Params = options.Params;
+    plan.Starts = options.Starts;
     plan.Placements = options.Play.Placements;
     plan.DriveAgainTimes = options.Play.DriveAgainTimes;
     plan.Method = options.Method;
@@ -377,6 +384,8 @@ std::string HelpText()
         "                        max-angle mode)\n"
         "\n";
     text += PlayHelpText();
+    text += "\n";
+    text += StartHelpText();
     text +=
         "\n"
         "Arithmetic:\n"

@@ -7,11 +7,13 @@
 #include "model/scheme.h"
 #include "run/plan.h"
 #include "run/sample.h"
+#include "start/startstate.h"
 
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 // Everything a run needs, read from the command line.
 struct RunOptions {
@@ -27,6 +29,7 @@ struct RunOptions {
     bool Kinks = false;              // add the leading kink's position and speed and the net charge
     std::string MapFile;             // write the space-time map of the rows there as PNG; empty for none
     PlayOptions Play;                // kinks placed before the first step, times to drive again
+    std::vector<StartState> Starts;  // put on the row before the kinks, a profile first
     ::Precision Precision = ::Precision::Extended; // the engine that advances the chain
     int Threads = 0;                 // threads a step is split over; 0: the automatic choice
     std::string SetupFile;           // the --setup file the chain was read from; empty for none

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::array<SummaryColumn, 12> Columns = {{
+constexpr std::array<SummaryColumn, 13> Columns = {{
     {"drive-end", "s", "simulated time the drive of the first pendulum ended"},
     {"release-energy", "J", "total energy just after the drive ended"},
     {"kink-speed", "m/s", "speed of the leading kink, fitted over 0.5 s (at most 4096 samples)"},
@@ -20,6 +20,7 @@ constexpr std::array<SummaryColumn, 12> Columns = {{
     {"warning", "", "empty, or why the figures may not be trusted"},
     {"integrator", "", "classic, rkn4 or symplectic: how a step advanced the row"},
     {"drive", "", "held or exact: how the first pendulum was driven"},
+    {"start", "", "what the row started from beyond rest: each start and kink as its option and value, e.g. breather=10.9:4.7:0;kink=1:0.5, separated by ';'; empty for none"},
 }};
 
 std::string Number(const std::optional<long double>& value, bool exact)
@@ -71,6 +72,7 @@ std::string SummaryRow(const Summary& summary, bool exact)
     row += "," + CsvText(summary.Warning);
     row += "," + std::string(IntegratorName(summary.Method.Method));
     row += "," + std::string(DriveName(summary.Method.DriveMode));
+    row += "," + CsvText(summary.Start);
     return row;
 }
 

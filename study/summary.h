@@ -25,6 +25,7 @@ struct Summary {
     std::optional<long double> EndTime;       // simulated time the run stopped at, s; empty if it never started
     std::string Ended = "ok";                 // "ok", or what stopped the run
     std::string Warning;                      // empty, or why the figures may not be trusted
+    std::string Start;                        // the starts and kinks put on the row (StartColumn)
 };
 
 // A column of the summary row, as --help documents it.
@@ -35,7 +36,8 @@ struct SummaryColumn {
 };
 
 // The columns after the parameters', in order. Outputs of earlier versions end
-// before warning (at ended) or before integrator (at warning).
+// before warning (at ended), before integrator (at warning) or before start
+// (at drive).
 std::span<const SummaryColumn> SummaryColumns();
 
 // The header line, without its line break: the parameters' columns (named as

@@ -46,10 +46,14 @@ struct Upgrade {
 std::optional<Upgrade> UpgradeOf(std::string_view lastColumn)
 {
     const std::string scheme = std::string(",") + IntegratorName(Integrator::Classic) + "," + DriveName(Drive::Held);
+    // Nor did they start from anything but the row at rest and its kinks,
+    // which they did not record: their start is empty.
     if (lastColumn == "ended")
-        return Upgrade{",warning,integrator,drive", "," + scheme};
+        return Upgrade{",warning,integrator,drive,start", "," + scheme + ","};
     if (lastColumn == "warning")
-        return Upgrade{",integrator,drive", scheme};
+        return Upgrade{",integrator,drive,start", scheme + ","};
+    if (lastColumn == "drive")
+        return Upgrade{",start", ","};
     return std::nullopt;
 }
 
