@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <numbers>
 #include <stdexcept>
 #include <vector>
@@ -31,13 +32,14 @@ std::string Shown(long double value)
 }
 
 // The shortest text with at most 21 significant digits that reads back as
-// value.
+// value, without an exponent for whole numbers below 10^21 (10, not 1e+01).
 std::string Exact(long double value)
 {
+    const bool plain = std::fabs(value) >= 1 && std::fabs(value) < 1e21L;
     char text[64];
     for (int digits = 1; digits <= 21; ++digits) {
         std::snprintf(text, sizeof text, "%.*Lg", digits, value);
-        if (std::strtold(text, nullptr) == value)
+        if (std::strtold(text, nullptr) == value && !(plain && std::strchr(text, 'e')))
             break;
     }
     return text;

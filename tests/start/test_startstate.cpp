@@ -107,6 +107,8 @@ TEST(StartText, ReadsBackAsTheSameStart)
         EXPECT_EQ(CombineOf(starts[i]), StartCombine::Adds);
     }
     EXPECT_EQ(StartText(ParseStart("breather", "5:0.2")), "5:0.2:0");
+    EXPECT_EQ(StartText(BreatherPlacement{10, 100, 1e-5L}), "10:100:1e-05");
+    EXPECT_EQ(StartText(ThermalPlacement{1e22L, 0}), "1e+22:0");
 }
 
 // Added starts sum with the row: a breather on a row with a mode is the two
