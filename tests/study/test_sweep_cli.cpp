@@ -281,12 +281,13 @@ TEST_F(Sweep, ResumeRunsAgainWhatAKillLeftUnfinished)
     ASSERT_EQ(Whole().Status, 0);
     const std::vector<std::string> rows = Lines(Whole().Out);
     const auto endedBy = [](const std::string& row, const std::string& ended) {
-        // ended, then warning, integrator and drive
+        // ended, then warning, integrator, drive and start
         std::vector<std::string> fields = CsvFields(row);
         std::string line = fields[0];
-        for (std::size_t i = 1; i + 4 < fields.size(); ++i)
+        for (std::size_t i = 1; i + 5 < fields.size(); ++i)
             line += "," + fields[i];
-        return line + "," + ended + ",," + fields[fields.size() - 2] + "," + fields.back();
+        return line + "," + ended + ",," + fields[fields.size() - 3] + "," + fields[fields.size() - 2] + "," +
+               fields.back();
     };
     const struct {
         const char* Name;
@@ -385,7 +386,7 @@ TEST_F(Sweep, InterruptedLeavesOnlyCompleteRows)
     ASSERT_GE(file.Rows.size(), 1u);
     ASSERT_LT(file.Rows.size(), 20u);
     for (std::size_t i = 0; i < file.Rows.size(); ++i) {
-        EXPECT_TRUE(file.Rows[i].Line.ends_with(",ok,,classic,held")) << file.Rows[i].Line;
+        EXPECT_TRUE(file.Rows[i].Line.ends_with(",ok,,classic,held,")) << file.Rows[i].Line;
         if (i > 0) {
             EXPECT_GT(file.Rows[i].Set, file.Rows[i - 1].Set);
         }
