@@ -246,7 +246,23 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
     if (run.Mode == Advance::Time && PlannedCounts(PlanOf(run)) > 2147483647)
         throw OptionError("--time: " + std::to_string(static_cast<double>(run.EndTime)) +
                           " s takes more ticks than a run can count at this time step");
-    CheckStartOptions(run.Starts, run.Params);
+    // Starts on the command line take the place of the setup's.
+    const bool setupStarts = run.Starts.empty() && !setup.Starts.empty();
+    if (setupStarts) {
+        for (const std::string& start : setup.Starts) {
+            const std::size_t equals = start.find('=');
+            try {
+                run.Starts.push_back(ParseStartOption("--" + start.substr(0, equals), start.substr(equals + 1)));
+            } catch (const OptionError& e) {
+                throw OptionError(RefusalOfChain(run, e.what()));
+            }
+        }
+    }
+    try {
+        CheckStartOptions(run.Starts, run.Params);
+    } catch (const OptionError& e) {
+        throw OptionError(setupStarts ? RefusalOfChain(run, e.what()) : e.what());
+    }
     CheckPlayOptions(run.Play, run.Params);
     if (!run.MapFile.empty() && RowsWritten(run) > MaxMapRows)
         throw OptionError("--map: the run writes " + std::to_string(RowsWritten(run)) +

@@ -33,6 +33,11 @@ constexpr std::string_view SpeedKey = "speed";
 constexpr std::string_view IntegratorKey = "integrator";
 constexpr std::string_view DriveKey = "drive";
 
+// The member listing the starts, an array of texts "name=value" as
+// Setup::Starts holds them; none if absent, as in every file of versions 1
+// to 4.
+constexpr std::string_view StartsKey = "starts";
+
 // The text a setup file gives the speed AnimationSpeeds[index]: its name
 // without the sign of multiplication, written with a point in every locale.
 std::string_view SpeedText(std::size_t index);

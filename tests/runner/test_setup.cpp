@@ -154,7 +154,7 @@ TEST_P(SetupRefused, WithExitStatusTwoAndAMessageNamingTheFile)
 INSTANTIATE_TEST_SUITE_P(
     Files, SetupRefused,
     testing::Values(BadSetup{"Missing", "", {"no such file"}}, BadSetup{"NotJson", "pendulums = 3", {"not JSON"}},
-                    BadSetup{"Newer", SetupMembers::Valid().Set("version", "5").Json(), {"newer"}},
+                    BadSetup{"Newer", SetupMembers::Valid().Set("version", "6").Json(), {"newer"}},
                     BadSetup{"OtherPrecision",
                              SetupMembers::Valid().Set("version", "2").Set("precision", "\"single\"").Json(),
                              {"\"precision\"", "\"single\""}},

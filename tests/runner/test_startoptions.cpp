@@ -8,6 +8,7 @@
 #include "play/kinkinsert.h"
 #include "start/startstate.h"
 #include "study/summaryfile.h"
+#include "setup/setup.h"
 #include "text/parameters.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +156,38 @@ TEST(StartSweeps, EachSetIsTheRunWithItsValue)
                                "once among the options, not 0 times"),
               std::string::npos)
         << missing.Err;
+}
+
+// A setup's starts are run as if given on the command line; starts given
+// there take their place; a start of the setup the row refuses names the
+// setup.
+TEST(StartOptions, ComeFromTheSetupUnlessGiven)
+{
+    ::Setup setup;
+    for (std::size_t i = 0; i < setup.Texts.size(); ++i)
+        setup.Texts[i] = ParameterFields[i].DefaultText;
+    setup.Starts = {"thermal=0.001:9", "breather=9:0.5"};
+    const std::string path = TempFile("setup.json", "");
+    WriteSetupFile(path, setup);
+    const std::vector<std::string> run = {"--steps", "0", "--state", "--exact", "--angular-velocity", "0"};
+    const auto rowOf = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = run;
+        args.insert(args.end(), extra.begin(), extra.end());
+        const Finished done = RunSoliton(args);
+        EXPECT_EQ(done.Status, 0) << done.Err;
+        return done.Out;
+    };
+    EXPECT_EQ(rowOf({"--setup", path}), rowOf({"--thermal", "0.001:9", "--breather", "9:0.5"}));
+    EXPECT_EQ(rowOf({"--setup", path, "--breather", "10:0.3"}), rowOf({"--breather", "10:0.3"}));
+
+    setup.Starts = {"breather=9:5"};
+    WriteSetupFile(path, setup);
+    const Finished refused = RunSoliton({"--steps", "0", "--setup", path});
+    EXPECT_EQ(refused.Status, 2);
+    EXPECT_NE(refused.Err.find("Cannot run the setup '" + path + "': --breather: The breather's centre 5 m is not on the row"),
+              std::string::npos)
+        << refused.Err;
+    std::remove(path.c_str());
 }
 
 } // namespace

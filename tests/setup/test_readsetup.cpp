@@ -220,8 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Version, Refused,
     testing::Values(
-        BadFile{"Newer", Members(SetupMembers::Valid().Set("version", "5").Set("speed", "\"1\"")),
-                {"version 5", "newer", "up to 4"}},
+        BadFile{"Newer", Members(SetupMembers::Valid().Set("version", "6").Set("speed", "\"1\"")),
+                {"version 6", "newer", "up to 5"}},
         BadFile{"Missing", Members(SetupMembers::Valid().Erase("version")), {"\"version\""}},
         BadFile{"Zero", Members(SetupMembers::Valid().Set("version", "0")), {"\"version\"", "whole number", "0"}},
         BadFile{"Fraction", Members(SetupMembers::Valid().Set("version", "1.5")), {"\"version\"", "1.5"}},
@@ -267,7 +267,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"OtherDrive", Members(SetupMembers::Valid().Set("version", "4").Set("drive", "\"free\"")),
                 {"\"drive\"", "\"held\" or \"exact\"", "not \"free\""}},
         BadFile{"TrueForDrive", Members(SetupMembers::Valid().Set("version", "4").Set("drive", "true")),
-                {"\"drive\"", "not true"}}),
+                {"\"drive\"", "not true"}},
+        BadFile{"StartsNotAList", Members(SetupMembers::Valid().Set("version", "5").Set("starts", "\"breather=9:1\"")),
+                {"\"starts\" must be a list of texts", "not a text"}},
+        BadFile{"StartNotAText", Members(SetupMembers::Valid().Set("version", "5").Set("starts", "[\"thermal=1:2\", 3]")),
+                {"\"starts\" item 2 must be a text, not a number"}},
+        BadFile{"StartWithoutValue", Members(SetupMembers::Valid().Set("version", "5").Set("starts", "[\"breather\"]")),
+                {"\"starts\" item 1, \"breather\": write the start as name=value"}},
+        BadFile{"UnknownStart", Members(SetupMembers::Valid().Set("version", "5").Set("starts", "[\"kink=1:0\"]")),
+                {"\"starts\" item 1, \"kink=1:0\": there is no start 'kink'"}},
+        BadFile{"StartValueUnread",
+                Members(SetupMembers::Valid().Set("version", "5").Set("starts", "[\"normal-mode=2.5:0.1\"]")),
+                {"\"starts\" item 1", "the mode number '2.5' is not a valid integer value"}},
+        BadFile{"ProfileWithoutFile", Members(SetupMembers::Valid().Set("version", "5").Set("starts", "[\"profile=\"]")),
+                {"\"starts\" item 1, \"profile=\": give the profile's file"}}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(

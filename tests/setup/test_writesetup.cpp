@@ -9,6 +9,7 @@
 
 #include <array>
 #include <csignal>
+#include <filesystem>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -44,9 +45,10 @@ TEST(FormatSetup, WritesTheDocumentedFileInFieldOrder)
     setup.Precision = Precision::Double;
     setup.Speed = 2;
     setup.Method = {Integrator::Rkn4, Drive::Exact};
+    setup.Starts = {"breather=10.9:4.7:0", "profile=row \"1\".csv"};
     EXPECT_EQ(FormatSetup(setup), "{\n"
                                   "    \"format\": \"soliton-setup\",\n"
-                                  "    \"version\": 4,\n"
+                                  "    \"version\": 5,\n"
                                   "    \"pendulums\": \"22\",\n"
                                   "    \"arm-length\": \"0.34\",\n"
                                   "    \"inertia\": \"0.004875\",\n"
@@ -64,7 +66,8 @@ TEST(FormatSetup, WritesTheDocumentedFileInFieldOrder)
                                   "    \"precision\": \"double\",\n"
                                   "    \"speed\": \"1\",\n"
                                   "    \"integrator\": \"rkn4\",\n"
-                                  "    \"drive\": \"exact\"\n"
+                                  "    \"drive\": \"exact\",\n"
+                                  "    \"starts\": [\"breather=10.9:4.7:0\", \"profile=row \\\"1\\\".csv\"]\n"
                                   "}\n");
 }
 
@@ -147,6 +150,27 @@ TEST(WriteSetupFile, KeepsEveryIntegratorAndDrive)
             WriteSetupFile(path, setup);
             EXPECT_EQ(ReadSetupFile(path).Method, setup.Method) << IntegratorName(integrator) << " " << DriveName(drive);
         }
+}
+
+// The starts are kept as their texts, in order; none is an empty list, and
+// a start that does not read is refused before anything is written.
+TEST(WriteSetupFile, KeepsTheStartsInOrder)
+{
+    const ScratchDir dir;
+    const std::string path = dir.Path("starts.json");
+    for (const std::vector<std::string>& starts :
+         {std::vector<std::string>{}, std::vector<std::string>{"thermal=0.001:18446744073709551615"},
+          std::vector<std::string>{"profile=a=b:c.csv", "normal-mode=3:0.05", "wave-packet=3:0.3:-20:0.05",
+                                   "breather=10.9:4.7:-0.5"}}) {
+        ::Setup setup = DefaultSetup();
+        setup.Starts = starts;
+        WriteSetupFile(path, setup);
+        EXPECT_EQ(ReadSetupFile(path).Starts, starts);
+    }
+    ::Setup bad = DefaultSetup();
+    bad.Starts = {"breather=10.9"};
+    EXPECT_THROW(WriteSetupFile(dir.Path("bad.json"), bad), SetupError);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("bad.json")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, RoundTrip,
