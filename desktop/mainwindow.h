@@ -14,6 +14,7 @@ class AnalysisWindow;
 class CourseRecorder;
 class PresentationView;
 class PlayCommands;
+class StartCommands;
 class RecentSetups;
 class StabilityWatch;
 class StatusFields;
@@ -48,6 +49,7 @@ public:
 
     // Simulation > Speed, Insert kink…, Insert antikink… and Drive again.
     PlayCommands* Play;
+    StartCommands* Starts; // Simulation > Start from
 
     // File > Record video….
     VideoRecording* Recording;

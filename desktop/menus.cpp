@@ -104,6 +104,7 @@ MenuActions BuildMenus(QMainWindow& window)
     actions.InsertAntikink = AddAction(actions.SimulationMenu, "InsertAntikink", QObject::tr("Insert &antikink…"));
     actions.InsertAntikink->setStatusTip(QObject::tr("Add a moving antikink to the row where you choose"));
     actions.DriveAgain = AddAction(actions.SimulationMenu, "DriveAgain", QObject::tr("&Drive again"));
+    actions.StartFrom = AddStartMenu(*actions.SimulationMenu);
     // Shows why Drive again is disabled when it is.
     actions.SimulationMenu->setToolTipsVisible(true);
     actions.SimulationMenu->addSeparator();

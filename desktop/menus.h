@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/startcommands.h"
 #include "play/speed.h"
 
 #include <array>
@@ -56,6 +57,7 @@ struct MenuActions {
     QAction* InsertKink;     // Simulation > Insert kink…
     QAction* InsertAntikink; // Simulation > Insert antikink…
     QAction* DriveAgain;     // Simulation > Drive again, disabled in max-angle mode
+    StartActions StartFrom;  // Simulation > Start from
     QAction* StartingValues; // Simulation > Starting values: the starting texts and the default choices
     QAction* KeyboardShortcuts;
     QAction* About;

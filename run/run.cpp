@@ -19,6 +19,12 @@ void BuildChain(Engine& engine, const ChainParams& params)
     }
 }
 
+void PutStarts(Engine& engine, const std::vector<StartState>& starts)
+{
+    for (const StartState& start : starts)
+        ApplyStart(engine, EndsOfRow(engine.Params()), start);
+}
+
 std::string DescribePlace(const RunPlace& place)
 {
     const std::string ofRun = " of run " + std::to_string(place.Run);
@@ -88,8 +94,7 @@ void Run::Reset()
     BuildChain(engine, plan.Params);
     engine.SetScheme(plan.Method);
     // The starts and placements were checked against these parameters.
-    for (const StartState& start : plan.Starts)
-        ApplyStart(engine, EndsOfRow(plan.Params), start);
+    PutStarts(engine, plan.Starts);
     for (const KinkPlacement& placement : plan.Placements)
         InsertKink(engine, placement);
     nextDriveAgain = 0;

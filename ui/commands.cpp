@@ -4,6 +4,7 @@
 #include "model/engine.h"
 #include "model/scheme.h"
 #include "run/handrun.h"
+#include "run/run.h"
 #include "ui/decimalseparator.h"
 #include "ui/drawchain.h"
 #include "ui/hand/handgrip.h"
@@ -101,6 +102,8 @@ ChainParams TForm1::ReadParams() const
 void TForm1::ResetTo(const ChainParams& params)
 {
     CheckScheme(scheme, params);
+    for (const StartState& start : starts)
+        CheckStart(params, EndsOfRow(params), start);
     if (engine->Precision() == precision) {
         RebuildWith(*engine, scheme, params);
     } else {
@@ -110,6 +113,7 @@ void TForm1::ResetTo(const ChainParams& params)
         chosen->Init(params);
         engine = std::move(chosen);
     }
+    PutStarts(*engine, starts);
     // The pendulum held was one of the old row.
     hand.Release();
     Grip->Drop();

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <utility>
 #include <algorithm>
 #include <iterator>
 #include <string_view>
@@ -250,6 +251,16 @@ void TForm1::SetScheme(const Scheme& chosen)
 const Scheme& TForm1::ChosenScheme() const
 {
     return scheme;
+}
+
+void TForm1::SetStarts(std::vector<StartState> chosen)
+{
+    starts = std::move(chosen);
+}
+
+const std::vector<StartState>& TForm1::ChosenStarts() const
+{
+    return starts;
 }
 
 void TForm1::FormCreate()

@@ -5,6 +5,7 @@
 #include "model/scheme.h"
 #include "play/hand.h"
 #include "play/speed.h"
+#include "start/startstate.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -130,6 +131,15 @@ public:
 
     // The scheme the next Reset builds the row with.
     const Scheme& ChosenScheme() const;
+
+    // Chooses what every Reset from now on puts on the row it builds
+    // (Simulation > Start from): the starts, in order, as the one run's reset
+    // puts them (PutStarts). A Reset whose row refuses one (CheckStart)
+    // changes nothing and says why. None at first: the row at rest.
+    void SetStarts(std::vector<StartState> chosen);
+
+    // The starts every Reset puts on the row.
+    const std::vector<StartState>& ChosenStarts() const;
 
     // The speed of the animation: the index in AnimationSpeeds of the speed
     // the ticks run at, DefaultSpeedIndex (0.3 x) at first.
@@ -265,6 +275,7 @@ private:
     std::unique_ptr<Engine> engine = MakeEngine(Precision::Extended);
     Precision precision = Precision::Extended;
     Scheme scheme;
+    std::vector<StartState> starts;
     bool stepping = false;
     QEventLoop* waiting = nullptr;
     std::optional<ChainParams> pendingReset;
