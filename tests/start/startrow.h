@@ -1,8 +1,10 @@
 #pragma once
 
+#include "analysis/theory.h"
 #include "model/engine.h"
 #include "text/parameters.h"
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -37,4 +39,21 @@ inline Row ReadAll(const Engine& engine)
     row.Velocities.resize(row.Angles.size());
     engine.ReadRow(row.Angles, row.Velocities);
     return row;
+}
+
+// The centre of the row's energy above hanging at rest, m: each pendulum
+// weighted by its gravity and kinetic energy in units of m g l.
+inline long double EnergyCentre(const Engine& engine)
+{
+    const ChainParams& params = engine.Params();
+    const long double omega0 = CharacteristicFigures(params).NaturalFrequency;
+    const Row row = ReadAll(engine);
+    long double sum = 0, moment = 0;
+    for (std::size_t j = 0; j < row.Angles.size(); ++j) {
+        const long double w = row.Velocities[j] / omega0;
+        const long double energy = (1 - std::cos(row.Angles[j])) + w * w / 2;
+        sum += energy;
+        moment += energy * static_cast<long double>(j) * params.Spacing;
+    }
+    return moment / sum;
 }

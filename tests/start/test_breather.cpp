@@ -16,23 +16,6 @@ namespace {
 
 constexpr long double Pi = std::numbers::pi_v<long double>;
 
-// The centre of the row's energy above hanging at rest, m: each pendulum
-// weighted by its gravity and kinetic energy in units of m g l.
-long double EnergyCentre(const Engine& engine)
-{
-    const ChainParams& params = engine.Params();
-    const long double omega0 = CharacteristicFigures(params).NaturalFrequency;
-    const Row row = ReadAll(engine);
-    long double sum = 0, moment = 0;
-    for (std::size_t j = 0; j < row.Angles.size(); ++j) {
-        const long double w = row.Velocities[j] / omega0;
-        const long double energy = (1 - std::cos(row.Angles[j])) + w * w / 2;
-        sum += energy;
-        moment += energy * static_cast<long double>(j) * params.Spacing;
-    }
-    return moment / sum;
-}
-
 TEST(BreatherProfile, StartsAtItsLargestAngleAtRestAndIsEvenAboutItsCentre)
 {
     const long double c0 = 2, omega0 = 10;
