@@ -161,7 +161,7 @@ private slots:
 
         const QByteArray good = StartingSetupText();
         QByteArray newer = good;
-        newer.replace("\"version\": 4", "\"version\": 5");
+        newer.replace("\"version\": 5", "\"version\": 6");
         QByteArray unknown = good;
         unknown.replace("{\n", "{\n    \"colour\": \"red\",\n");
         QByteArray unconvertible = good;
@@ -240,11 +240,12 @@ private slots:
         QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
         QVERIFY(ReadText(chosenFile).contains("\"precision\": \"double\""));
         QByteArray versionOne = StartingSetupText();
-        versionOne.replace("\"version\": 4", "\"version\": 1");
+        versionOne.replace("\"version\": 5", "\"version\": 1");
+        versionOne.replace(",\n    \"starts\": []", "");
         versionOne.replace(",\n    \"integrator\": \"classic\",\n    \"drive\": \"held\"", "");
         versionOne.replace(",\n    \"speed\": \"0.3\"", "");
         versionOne.replace(",\n    \"precision\": \"extended\"", "");
-        QVERIFY(!versionOne.contains("precision"));
+        QVERIFY(!versionOne.contains("precision") && !versionOne.contains("starts"));
         WriteText(PathOf("version1.json"), versionOne);
 
         MakeWindow(Point);
@@ -279,9 +280,11 @@ private slots:
         QVERIFY(saved.contains("\"integrator\": \"symplectic\""));
         QVERIFY(saved.contains("\"drive\": \"exact\""));
         QByteArray versionThree = StartingSetupText();
-        versionThree.replace("\"version\": 4", "\"version\": 3");
+        versionThree.replace("\"version\": 5", "\"version\": 3");
+        versionThree.replace(",\n    \"starts\": []", "");
         versionThree.replace(",\n    \"integrator\": \"classic\",\n    \"drive\": \"held\"", "");
-        QVERIFY(!versionThree.contains("integrator") && !versionThree.contains("drive"));
+        QVERIFY(!versionThree.contains("integrator") && !versionThree.contains("drive") &&
+                !versionThree.contains("starts"));
         WriteText(PathOf("version3.json"), versionThree);
 
         MakeWindow(Point);

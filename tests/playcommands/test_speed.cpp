@@ -168,14 +168,16 @@ private slots:
         QFile saved(chosenFile);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         const QByteArray text = saved.readAll();
-        QVERIFY(text.contains("\"version\": 4"));
+        QVERIFY(text.contains("\"version\": 5"));
         QVERIFY(text.contains("\"speed\": \"3\""));
 
         QByteArray versionTwo = text;
-        versionTwo.replace("\"version\": 4", "\"version\": 2");
+        versionTwo.replace("\"version\": 5", "\"version\": 2");
+        versionTwo.replace(",\n    \"starts\": []", "");
         versionTwo.replace(",\n    \"speed\": \"3\",\n    \"integrator\": \"classic\",\n    \"drive\": \"held\"", "");
         QVERIFY(!versionTwo.contains("integrator"));
         QVERIFY(!versionTwo.contains("speed"));
+        QVERIFY(!versionTwo.contains("starts"));
         QFile old(dir.filePath(QStringLiteral("old.json")));
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write(versionTwo);
