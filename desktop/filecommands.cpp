@@ -42,7 +42,9 @@ void MainWindow::OpenSetupFile(const QString& path)
 {
     try {
         const Setup setup = ReadSetupFile(path.toStdString());
+        std::vector<StartState> starts = StartsOfSetup(setup);
         ShowSetup(*Form, setup);
+        Form->SetStarts(std::move(starts));
         ChoosePrecision(setup.Precision);
         Form->SetSpeed(setup.Speed);
         ChooseScheme(setup.Method);

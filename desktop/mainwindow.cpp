@@ -3,6 +3,7 @@
 #include "desktop/aboutdialog.h"
 #include "analysiswindow/analysiswindow.h"
 #include "desktop/courserecorder.h"
+#include "desktop/startcommands.h"
 #include "playcommands/playcommands.h"
 #include "desktop/presets.h"
 #include "desktop/recentsetups.h"
@@ -51,6 +52,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), Form(new TForm1)
     Stability = new StabilityWatch(*Form, *Status->AddField("Stability", QString()));
     Course = new CourseRecorder(*Form);
     Play = new PlayCommands(*Form, {Actions.Speeds, Actions.InsertKink, Actions.InsertAntikink, Actions.DriveAgain});
+    Starts = new StartCommands(*Form, Actions.StartFrom, [this] {
+        return ChooseFile({tr("Start from a profile"), tr("Profiles (*.csv);;All files (*)"), QString(), false});
+    });
     Recording = new VideoRecording(*Form, *Status);
     Recent = new RecentSetups(*Actions.RecentMenu, [this](const QString& path) { OpenSetupFile(path); });
     ChooseFile = [this](const FileRequest& request) { return ChooseFileWithDialog(this, request); };
@@ -227,6 +231,7 @@ void MainWindow::StartingValues()
     Form->SetSpeed(DefaultSpeedIndex);
     ChooseScheme({});
     ChooseEnds(DefaultEnds);
+    Form->SetStarts({});
 }
 
 void MainWindow::StepTick()

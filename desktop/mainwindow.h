@@ -16,6 +16,7 @@ class CourseRecorder;
 class GuideWindow;
 class PresentationView;
 class PlayCommands;
+class StartCommands;
 class RecentSetups;
 class StabilityWatch;
 class StatusFields;
@@ -50,6 +51,7 @@ public:
 
     // Simulation > Speed, Insert kink…, Insert antikink… and Drive again.
     PlayCommands* Play;
+    StartCommands* Starts; // Simulation > Start from
 
     // File > Record video….
     VideoRecording* Recording;

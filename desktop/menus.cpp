@@ -139,6 +139,7 @@ MenuActions BuildMenus(QMainWindow& window)
                                        QObject::tr("Add a moving antikink to the row where you choose"));
     actions.DriveAgain = AddAction(actions.SimulationMenu, "DriveAgain", QObject::tr("&Drive again"),
                                    QObject::tr("Turn the first pendulum once round again, sending a new kink"));
+    actions.StartFrom = AddStartMenu(*actions.SimulationMenu);
     actions.SimulationMenu->addSeparator();
     actions.SpeedMenu = AddSubmenu(actions.SimulationMenu, "SpeedMenu", QObject::tr("Spee&d"),
                                    QObject::tr("How much simulated time a tick of the animation shows"));

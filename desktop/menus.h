@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/startcommands.h"
 #include "model/ends.h"
 
 #include "play/speed.h"
@@ -63,6 +64,7 @@ struct MenuActions {
     QAction* InsertKink;     // Simulation > Insert kink…
     QAction* InsertAntikink; // Simulation > Insert antikink…
     QAction* DriveAgain;     // Simulation > Drive again, disabled in max-angle mode
+    StartActions StartFrom;  // Simulation > Start from
     QAction* StartingValues; // Simulation > Starting values: the starting texts and the default choices
     QAction* Guide; // Help > Guide: the guide of experiments, in a window of its own
     QAction* KeyboardShortcuts;

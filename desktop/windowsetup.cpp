@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -31,6 +33,8 @@ Setup SetupOfWindow(const TForm1& form)
     setup.Speed = form.Speed();
     setup.Method = form.ChosenScheme();
     setup.Ends = form.ChosenEnds();
+    for (const StartState& start : form.ChosenStarts())
+        setup.Starts.push_back(std::string(StartName(start)) + "=" + StartText(start));
 
     // Once every text converts with the locale's separator, that separator is
     // the only one in it, and a point in its place reads the same.
@@ -50,4 +54,18 @@ void ShowSetup(TForm1& form, const Setup& setup)
         FieldOf(form, i)->setText(QString::fromStdString(text));
     }
     form.CheckBox1->setChecked(setup.UseMaxAngle);
+}
+
+std::vector<StartState> StartsOfSetup(const Setup& setup)
+{
+    std::vector<StartState> starts;
+    for (const std::string& text : setup.Starts) {
+        const std::size_t equals = text.find('=');
+        try {
+            starts.push_back(ParseStart(text.substr(0, equals), text.substr(equals + 1)));
+        } catch (const std::invalid_argument& e) {
+            throw std::invalid_argument("The setup's start " + text + ": " + e.what());
+        }
+    }
+    return starts;
 }

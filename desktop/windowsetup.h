@@ -1,6 +1,9 @@
 #pragma once
 
 #include "setup/setup.h"
+#include "start/startstate.h"
+
+#include <vector>
 
 class TForm1;
 
@@ -16,3 +19,8 @@ Setup SetupOfWindow(const TForm1& form);
 // changes at the next Reset. The precision and the speed are left to the
 // caller: a preset keeps those chosen, a setup file sets them.
 void ShowSetup(TForm1& form, const Setup& setup);
+
+// The starts setup records, each read as soliton-run reads its option (a
+// profile from its file). Throws std::invalid_argument or ProfileError
+// naming the start and what is wrong.
+std::vector<StartState> StartsOfSetup(const Setup& setup);

@@ -5,6 +5,7 @@
 #include "model/scheme.h"
 #include "play/kinkinsert.h"
 #include "run/sample.h"
+#include "start/startstate.h"
 
 #include <cstdint>
 #include <vector>
@@ -16,7 +17,8 @@ std::int32_t CourseTickSteps();
 
 // Everything that describes a run, from the row it starts with to its end:
 //  - the engine and the parameters the row is built from at each reset;
-//  - the start: the row of the reset, then the kinks placed on it;
+//  - the start: the row of the reset, the start states put on it, then the
+//    kinks placed;
 //  - the events at simulated times (the first pendulum driven again);
 //  - the integrator and drive the engine steps with;
 //  - the ends of the row;
@@ -28,6 +30,7 @@ struct RunPlan {
     ChainParams Params;                        // the row, built afresh at every reset
     Scheme Method;                             // set on the engine at every reset
     ::Ends Ends = DefaultEnds;                 // set on the engine at every reset, before the kinks
+    std::vector<StartState> Starts;            // put on the row after each reset, in order, before the kinks
     std::vector<KinkPlacement> Placements;     // added to the row after each reset, in order
     std::vector<long double> DriveAgainTimes;  // s, ascending: drive again before the first step at or after each
     Advance Mode = Advance::Ticks;             // what one count of Length is

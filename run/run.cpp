@@ -19,6 +19,12 @@ void BuildChain(Engine& engine, const ChainParams& params)
     }
 }
 
+void PutStarts(Engine& engine, const std::vector<StartState>& starts)
+{
+    for (const StartState& start : starts)
+        ApplyStart(engine, EndsOfRow(engine.CurrentEnds()), start);
+}
+
 std::string DescribePlace(const RunPlace& place)
 {
     const std::string ofRun = " of run " + std::to_string(place.Run);
@@ -90,7 +96,8 @@ void Run::Reset()
     BuildChain(engine, plan.Params);
     engine.SetScheme(plan.Method);
     engine.SetEnds(plan.Ends);
-    // The placements were checked against these parameters.
+    // The starts and placements were checked against these parameters.
+    PutStarts(engine, plan.Starts);
     for (const KinkPlacement& placement : plan.Placements)
         InsertKink(engine, placement);
     nextDriveAgain = 0;

@@ -21,6 +21,10 @@ public:
 // message, for parameters the model refuses.
 void BuildChain(Engine& engine, const ChainParams& params);
 
+// Puts starts on the row just built, in order, for the ends of its
+// parameters: the start of every reset, the run's and the window's.
+void PutStarts(Engine& engine, const std::vector<StartState>& starts);
+
 // The call a run is in, to say where a fault came.
 enum class RunCall {
     Step,      // an integration step, or a receiver's work after it

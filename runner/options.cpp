@@ -3,6 +3,7 @@
 #include "text/numbertext.h"
 #include "text/parameters.h"
 #include "setup/setup.h"
+#include "runner/startoptions.h"
 
 #include <algorithm>
 #include <array>
@@ -65,7 +66,8 @@ void CheckParameterText(const ParameterField& field, std::string_view text)
 constexpr std::string_view RunOnlyOptions[] = {"--ticks", "--steps", "--time", "--every", "--runs", "--state",
                                                "--exact", "--kinks", "--map", "--kink", "--antikink",
                                                "--drive-again-at", "--threads", "--integrator", "--drive",
-                                               "--ends", "--video", "--fps", "--size", "--view"};
+                                               "--ends", "--breather", "--normal-mode", "--wave-packet", "--thermal",
+                                               "--profile", "--video", "--fps", "--size", "--view"};
 
 // The options that only shape the video of --video.
 constexpr std::string_view VideoCompanions[] = {"--fps", "--size", "--view"};
@@ -248,6 +250,8 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
                 throw OptionError("--view: " + Quoted(text) + " is neither fit nor typed");
         } else if (name == "--kink" || name == "--antikink") {
             run.Play.Placements.push_back(ParseKinkOption(name, value()));
+        } else if (IsStartOption(name)) {
+            run.Starts.push_back(ParseStartOption(name, value()));
         } else if (name == "--drive-again-at") {
             run.Play.DriveAgainTimes.push_back(ParseDriveAgainTime(value()));
         } else if (name == "--max-angle-mode" || name == "--full-turn-mode") {
@@ -302,6 +306,23 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
     if (run.Mode == Advance::Time && PlannedCounts(PlanOf(run)) > 2147483647)
         throw OptionError("--time: " + std::to_string(static_cast<double>(run.EndTime)) +
                           " s takes more ticks than a run can count at this time step");
+    // Starts on the command line take the place of the setup's.
+    const bool setupStarts = run.Starts.empty() && !setup.Starts.empty();
+    if (setupStarts) {
+        for (const std::string& start : setup.Starts) {
+            const std::size_t equals = start.find('=');
+            try {
+                run.Starts.push_back(ParseStartOption("--" + start.substr(0, equals), start.substr(equals + 1)));
+            } catch (const OptionError& e) {
+                throw OptionError(RefusalOfChain(run, e.what()));
+            }
+        }
+    }
+    try {
+        CheckStartOptions(run.Starts, run.Params, run.Ends);
+    } catch (const OptionError& e) {
+        throw OptionError(setupStarts ? RefusalOfChain(run, e.what()) : e.what());
+    }
     CheckPlayOptions(run.Play, run.Params, run.Ends);
     if (!run.MapFile.empty() && RowsWritten(run) > MaxMapRows)
         throw OptionError("--map: the run writes " + std::to_string(RowsWritten(run)) +
@@ -377,6 +398,7 @@ RunPlan PlanOf(const RunOptions& options)
     RunPlan plan;
     plan.Precision = options.Precision;
     plan.Params = options.Params;
+    plan.Starts = options.Starts;
     plan.Placements = options.Play.Placements;
     plan.DriveAgainTimes = options.Play.DriveAgainTimes;
     plan.Method = options.Method;
@@ -467,6 +489,8 @@ std::string HelpText()
         "                        runs one round a ring of 9.4 m\n"
         "\n";
     text += PlayHelpText();
+    text += "\n";
+    text += StartHelpText();
     text +=
         "\n"
         "Arithmetic:\n"

@@ -8,11 +8,13 @@
 #include "run/plan.h"
 #include "run/sample.h"
 #include "video/videoformat.h"
+#include "start/startstate.h"
 
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 // How the row is laid into a video's frames.
 enum class VideoView {
@@ -47,6 +49,7 @@ struct RunOptions {
     std::string MapFile;             // write the space-time map of the rows there as PNG; empty for none
     VideoOptions Video;              // a video of the rows written; its File empty for none
     PlayOptions Play;                // kinks placed before the first step, times to drive again
+    std::vector<StartState> Starts;  // put on the row before the kinks, a profile first
     ::Precision Precision = ::Precision::Extended; // the engine that advances the chain
     int Threads = 0;                 // threads a step is split over; 0: the automatic choice
     std::string SetupFile;           // the --setup file the chain was read from; empty for none

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A setup of the row as the user keeps it in a file: what the window's
 // parameter fields and its max-angle check box hold, and the engine chosen. Numbers stay the texts
@@ -28,6 +29,12 @@ struct Setup {
     Scheme Method;
     // Simulation > Ends: what holds the ends of the row.
     ::Ends Ends = DefaultEnds;
+    // Simulation > Start from, soliton-run's --breather and the like: what
+    // the row is put in after each reset, each start as its option's name
+    // without the dashes, '=' and its value ("breather=10.9:4.7:0"), in the
+    // order they are put on the row. A profile names its file, read when the
+    // setup is run.
+    std::vector<std::string> Starts;
 };
 
 // A setup that cannot be read or written. The message says what was wrong and,
@@ -40,7 +47,8 @@ public:
 // The version of the file format this program writes. Files of this version
 // and older ones are read; newer ones are refused.
 // Version 2 added the precision, version 3 the speed of the animation,
-// version 4 the integrator and the drive, version 5 the ends of the row.
+// version 4 the integrator and the drive, version 5 the ends of the row and
+// the starts.
 constexpr int SetupFormatVersion = 5;
 
 // The largest setup file read, in bytes; anything larger is refused unread.
@@ -49,7 +57,7 @@ constexpr std::size_t MaxSetupFileSize = 64 * 1024;
 // Reads a setup from the text of a setup file. Throws SetupError saying what is
 // wrong (not a setup, a newer version, an unknown or missing key, a value of
 // the wrong type, a text that does not convert, a speed, integrator or drive
-// not offered); nothing
+// not offered, a start that is not one or whose value does not read); nothing
 // is returned then.
 Setup ParseSetup(std::string_view text);
 

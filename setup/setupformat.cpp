@@ -6,6 +6,7 @@
 #include "text/numbertext.h"
 #include "text/parameters.h"
 #include "setup/setupkeys.h"
+#include "start/startstate.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -124,7 +125,8 @@ void CheckKeysKnown(const QJsonObject& object)
         const QString key = member.key();
         bool known = key == ToQString(FormatKey) || key == ToQString(VersionKey) || key == ToQString(MaxAngleModeKey) ||
                      key == ToQString(PrecisionKey) || key == ToQString(SpeedKey) ||
-                     key == ToQString(IntegratorKey) || key == ToQString(DriveKey) || key == ToQString(EndsKey);
+                     key == ToQString(IntegratorKey) || key == ToQString(DriveKey) || key == ToQString(EndsKey) ||
+                     key == ToQString(StartsKey);
         for (std::size_t field = 0; field < ParameterFields.size() && !known; ++field)
             known = key == ToQString(FieldKey(field));
         if (!known)
@@ -246,6 +248,47 @@ Ends EndsOf(const QJsonObject& object)
     }
 }
 
+// A start's text, "name=value": its name one of the starts', its value
+// read as the start reads it (a profile's file only when the setup is run).
+void CheckStartText(const std::string& text, std::size_t item)
+{
+    const std::string where = Quote(StartsKey) + " item " + std::to_string(item) + ", " + JsonString(text) + ": ";
+    const std::size_t equals = text.find('=');
+    if (equals == std::string::npos)
+        throw SetupError(where + "write the start as name=value, such as \"breather=10.9:4.7:0\"");
+    const std::string name = text.substr(0, equals);
+    const std::string value = text.substr(equals + 1);
+    if (name == "profile") {
+        if (value.empty())
+            throw SetupError(where + "give the profile's file");
+        return;
+    }
+    try {
+        ParseStart(name, value);
+    } catch (const std::invalid_argument& e) {
+        throw SetupError(where + e.what());
+    }
+}
+
+std::vector<std::string> StartsOf(const QJsonObject& object)
+{
+    const QJsonValue value = object.value(ToQString(StartsKey));
+    if (value.isUndefined())
+        return {};
+    if (!value.isArray())
+        throw SetupError(Quote(StartsKey) + " must be a list of texts such as [\"breather=10.9:4.7:0\"], not " +
+                         Kind(value));
+    std::vector<std::string> starts;
+    for (const QJsonValue item : value.toArray()) {
+        if (!item.isString())
+            throw SetupError(Quote(StartsKey) + " item " + std::to_string(starts.size() + 1) +
+                             " must be a text, not " + Kind(item));
+        starts.push_back(item.toString().toStdString());
+        CheckStartText(starts.back(), starts.size());
+    }
+    return starts;
+}
+
 } // namespace
 
 Setup ParseSetup(std::string_view text)
@@ -261,6 +304,7 @@ Setup ParseSetup(std::string_view text)
     setup.Speed = SpeedOf(object);
     setup.Method = SchemeOf(object);
     setup.Ends = EndsOf(object);
+    setup.Starts = StartsOf(object);
     return setup;
 }
 
@@ -278,7 +322,13 @@ std::string FormatSetup(const Setup& setup)
     text += "    " + Quote(SpeedKey) + ": " + Quote(SpeedText(setup.Speed)) + ",\n";
     text += "    " + Quote(IntegratorKey) + ": " + Quote(IntegratorName(setup.Method.Method)) + ",\n";
     text += "    " + Quote(DriveKey) + ": " + Quote(DriveName(setup.Method.DriveMode)) + ",\n";
-    text += "    " + Quote(EndsKey) + ": " + Quote(EndsName(setup.Ends)) + "\n";
+    text += "    " + Quote(EndsKey) + ": " + Quote(EndsName(setup.Ends)) + ",\n";
+    text += "    " + Quote(StartsKey) + ": [";
+    for (std::size_t i = 0; i < setup.Starts.size(); ++i) {
+        CheckStartText(setup.Starts[i], i + 1);
+        text += (i > 0 ? ", " : "") + JsonString(setup.Starts[i]);
+    }
+    text += "]\n";
     text += "}\n";
     return text;
 }

@@ -36,6 +36,10 @@ constexpr std::string_view DriveKey = "drive";
 // The member naming the ends of the row, "driven-free", ..., or "ring"
 // (EndsName); driven-free if absent, as in every file of versions 1 to 4.
 constexpr std::string_view EndsKey = "ends";
+// The member listing the starts, an array of texts "name=value" as
+// Setup::Starts holds them; none if absent, as in every file of versions 1
+// to 4.
+constexpr std::string_view StartsKey = "starts";
 
 // The text a setup file gives the speed AnimationSpeeds[index]: its name
 // without the sign of multiplication, written with a point in every locale.

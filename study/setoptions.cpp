@@ -3,6 +3,7 @@
 #include "model/engine.h"
 #include "model/memory.h"
 #include "run/run.h"
+#include "text/numbertext.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,9 +11,48 @@
 
 namespace {
 
-std::string Override(const Sweep& sweep, std::size_t value)
+// args with one value of sweep laid over them: a parameter's option added
+// after the others, which overrides any before it; a start's value put in
+// place of its field in the one option of that start among args.
+std::vector<std::string> Override(std::vector<std::string> args, const Sweep& sweep, std::size_t value)
 {
-    return "--" + std::string(sweep.Name) + "=" + sweep.Values[value];
+    if (!sweep.Start) {
+        args.push_back("--" + std::string(sweep.Name) + "=" + sweep.Values[value]);
+        return args;
+    }
+    const std::string option(sweep.Start->Option);
+    std::vector<std::size_t> found; // where each such option's value stands
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == option && i + 1 < args.size())
+            found.push_back(++i);
+        else if (args[i].starts_with(option + "="))
+            found.push_back(i);
+    }
+    if (found.size() != 1)
+        throw OptionError("--sweep " + std::string(sweep.Name) + " varies a value of " + option + ", so give " +
+                          option + " exactly once among the options, not " + std::to_string(found.size()) + " times");
+    std::string& arg = args[found.front()];
+    const std::size_t start = arg.starts_with(option + "=") ? option.size() + 1 : 0;
+    std::vector<std::string> fields;
+    for (std::size_t from = start;;) {
+        const std::size_t colon = arg.find(':', from);
+        fields.push_back(arg.substr(from, colon - from));
+        if (colon == std::string::npos)
+            break;
+        from = colon + 1;
+    }
+    // A breather at rest may leave out its speed.
+    if (sweep.Start->Field == fields.size())
+        fields.emplace_back();
+    if (sweep.Start->Field >= fields.size())
+        throw OptionError("--sweep " + std::string(sweep.Name) + ": " + option + " " + Quoted(arg.substr(start)) +
+                          " has no field " + std::to_string(sweep.Start->Field + 1) + " to vary");
+    fields[sweep.Start->Field] = sweep.Values[value];
+    std::string swept = arg.substr(0, start);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        swept += (i > 0 ? ":" : "") + fields[i];
+    arg = swept;
+    return args;
 }
 
 // "--sweep NAME=VALUE: ", which a refusal of that value starts with.
@@ -32,10 +72,8 @@ std::string Megabytes(std::uint64_t bytes)
 // value makes refused is refused naming the value.
 RunOptions SweptOptions(const std::vector<std::string>& args, const Sweep& sweep, std::size_t value)
 {
-    std::vector<std::string> one = args;
-    one.push_back(Override(sweep, value));
     try {
-        return ParseRunnerArgs(one);
+        return ParseRunnerArgs(Override(args, sweep, value));
     } catch (const OptionError& e) {
         throw OptionError(SweptValue(sweep, value) + e.what());
     }
@@ -56,7 +94,7 @@ RunOptions SetRunOptions(const std::vector<std::string>& args, const Grid& grid,
     std::vector<std::string> all = args;
     const std::vector<std::size_t> indices = grid.ValueIndices(set);
     for (std::size_t i = 0; i < indices.size(); ++i)
-        all.push_back(Override(grid.Sweeps()[i], indices[i]));
+        all = Override(all, grid.Sweeps()[i], indices[i]);
     return ParseRunnerArgs(all);
 }
 

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::array<SummaryColumn, 13> Columns = {{
+constexpr std::array<SummaryColumn, 14> Columns = {{
     {"drive-end", "s", "simulated time the drive of the first pendulum ended"},
     {"release-energy", "J", "total energy just after the drive ended"},
     {"kink-speed", "m/s", "speed of the leading kink, fitted over 0.5 s (at most 4096 samples)"},
@@ -21,6 +21,7 @@ constexpr std::array<SummaryColumn, 13> Columns = {{
     {"integrator", "", "classic, rkn4 or symplectic: how a step advanced the row"},
     {"drive", "", "held or exact: how the first pendulum was driven"},
     {"ends", "", "driven-free, ..., or ring: what held the ends of the row"},
+    {"start", "", "what the row started from beyond rest: each start and kink as its option and value, e.g. breather=10.9:4.7:0;kink=1:0.5, separated by ';'; empty for none"},
 }};
 
 std::string Number(const std::optional<long double>& value, bool exact)
@@ -73,6 +74,7 @@ std::string SummaryRow(const Summary& summary, bool exact)
     row += "," + std::string(IntegratorName(summary.Method.Method));
     row += "," + std::string(DriveName(summary.Method.DriveMode));
     row += "," + EndsName(summary.Ends);
+    row += "," + CsvText(summary.Start);
     return row;
 }
 

@@ -27,6 +27,7 @@ struct Summary {
     std::optional<long double> EndTime;       // simulated time the run stopped at, s; empty if it never started
     std::string Ended = "ok";                 // "ok", or what stopped the run
     std::string Warning;                      // empty, or why the figures may not be trusted
+    std::string Start;                        // the starts and kinks put on the row (StartColumn)
 };
 
 // A column of the summary row, as --help documents it.
@@ -37,7 +38,8 @@ struct SummaryColumn {
 };
 
 // The columns after the parameters', in order. Outputs of earlier versions end
-// before warning (at ended), before integrator (at warning) or before ends
+// before warning (at ended), before integrator (at warning), before ends
+// (at drive) or before start
 // (at drive).
 std::span<const SummaryColumn> SummaryColumns();
 

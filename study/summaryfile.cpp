@@ -48,12 +48,16 @@ std::optional<Upgrade> UpgradeOf(std::string_view lastColumn)
 {
     const std::string ends = "," + EndsName(DefaultEnds);
     const std::string scheme = std::string(",") + IntegratorName(Integrator::Classic) + "," + DriveName(Drive::Held);
+    // Nor did they start from anything but the row at rest and its kinks,
+    // which they did not record: their start is empty.
     if (lastColumn == "ended")
-        return Upgrade{",warning,integrator,drive,ends", "," + scheme + ends};
+        return Upgrade{",warning,integrator,drive,ends,start", "," + scheme + ends + ","};
     if (lastColumn == "warning")
-        return Upgrade{",integrator,drive,ends", scheme + ends};
+        return Upgrade{",integrator,drive,ends,start", scheme + ends + ","};
     if (lastColumn == "drive")
-        return Upgrade{",ends", ends};
+        return Upgrade{",ends,start", ends + ","};
+    if (lastColumn == "ends")
+        return Upgrade{",start", ","};
     return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include "run/run.h"
 #include "runner/interruption.h"
 #include "study/kinkfigures.h"
+#include "study/studyparameters.h"
 
 #include <memory>
 #include <string>
@@ -79,6 +80,7 @@ Summary RunSummary(const RunOptions& options)
     summary.Method = options.Method;
     summary.Ends = options.Ends;
     KinkFigures kinks(options.Params, options.Ends.Ring);
+    summary.Start = StartColumn(options);
     SummaryReceiver receiver(summary, kinks);
     BlowUpWatch blowUp(options.Params);
     InterruptionCheck interruption(plan);
@@ -93,4 +95,16 @@ Summary RunSummary(const RunOptions& options)
     summary.Warning = blowUp.Warning().value_or("");
     kinks.Fill(summary);
     return summary;
+}
+
+std::string StartColumn(const RunOptions& options)
+{
+    std::string column;
+    const auto add = [&](const std::string& item) { column += (column.empty() ? "" : ";") + item; };
+    for (const StartState& start : options.Starts)
+        add(std::string(StartName(start)) + "=" + StartText(start));
+    for (const KinkPlacement& placement : options.Play.Placements)
+        add(std::string(placement.Kind == Twist::Kink ? "kink=" : "antikink=") +
+            ShortestText(placement.Position) + ":" + ShortestText(placement.Speed));
+    return column;
 }

@@ -15,3 +15,8 @@
 // fault ends the run early and goes in the summary's Ended, with the tick or
 // step it came in.
 Summary RunSummary(const RunOptions& options);
+
+// The summary's start column for options: each start as its option without
+// the dashes, '=' and its value (StartText), then each kink and antikink as
+// kink=X0:V, in the order they are put on the row, separated by ';'.
+std::string StartColumn(const RunOptions& options);

@@ -18,7 +18,36 @@ std::string ParameterNames()
     std::string names;
     for (const StudyParameter& parameter : StudyParameters())
         names += (names.empty() ? "" : ", ") + std::string(parameter.Name);
-    return names + ", integrator, drive, ends";
+    names += ", integrator, drive, ends";
+    for (const StartSweep& start : StartSweeps())
+        names += ", " + std::string(start.Name);
+    return names;
+}
+
+constexpr StartSweep StartSweepTable[] = {
+    {"breather-frequency", "--breather", 0, false},
+    {"breather-position", "--breather", 1, false},
+    {"breather-speed", "--breather", 2, false},
+    {"mode-number", "--normal-mode", 0, true},
+    {"mode-amplitude", "--normal-mode", 1, false},
+    {"packet-centre", "--wave-packet", 0, false},
+    {"packet-width", "--wave-packet", 1, false},
+    {"packet-wavenumber", "--wave-packet", 2, false},
+    {"packet-amplitude", "--wave-packet", 3, false},
+    {"temperature", "--thermal", 0, false},
+    {"seed", "--thermal", 1, true},
+    {"kink-position", "--kink", 0, false},
+    {"kink-speed", "--kink", 1, false},
+    {"antikink-position", "--antikink", 0, false},
+    {"antikink-speed", "--antikink", 1, false},
+};
+
+const StartSweep* FindStartSweep(std::string_view name)
+{
+    for (const StartSweep& start : StartSweepTable)
+        if (start.Name == name)
+            return &start;
+    return nullptr;
 }
 
 std::vector<std::string_view> Split(std::string_view text, char separator)
@@ -51,10 +80,11 @@ public:
             return sweep;
         }
         sweep.Parameter = FindStudyParameter(name);
-        if (!sweep.Parameter)
+        sweep.Start = sweep.Parameter ? nullptr : FindStartSweep(name);
+        if (!sweep.Parameter && !sweep.Start)
             throw Error("there is no parameter " + Quoted(name) + " to sweep; the parameters are " +
                         ParameterNames());
-        sweep.Name = sweep.Parameter->Name;
+        sweep.Name = sweep.Parameter ? sweep.Parameter->Name : sweep.Start->Name;
         const std::vector<std::string_view> range = Split(values, ':');
         if (range.size() == 2)
             throw Error("a range FROM:TO needs its COUNT: " + std::string(name) + "=FROM:TO:COUNT");
@@ -114,11 +144,19 @@ private:
         sweep.Values.emplace_back(value);
     }
 
+    bool WholeValues() const
+    {
+        return sweep.Parameter ? sweep.Parameter->Whole() : sweep.Start->Whole;
+    }
+
+    // A seed may exceed 32 bits, so a start's whole values are left to the
+    // runner's check.
     void List(std::string_view value)
     {
-        if (sweep.Parameter->Whole())
+        const bool leftToRunner = sweep.Start && sweep.Start->Whole;
+        if (!leftToRunner && WholeValues())
             Whole(value);
-        else
+        else if (!leftToRunner)
             Real(value);
         sweep.Values.emplace_back(value);
     }
@@ -128,7 +166,7 @@ private:
         const std::int64_t count = Whole(countText);
         if (count < 1 || count > MaxSets)
             throw Error("COUNT must be from 1 to " + std::to_string(MaxSets) + ", not " + Quoted(countText));
-        if (sweep.Parameter->Whole()) {
+        if (WholeValues()) {
             const std::int64_t from = Whole(fromText);
             const std::int64_t to = Whole(toText);
             if (count == 1)
@@ -157,8 +195,8 @@ private:
     {
         if ((to - from) % (count - 1) != 0)
             throw Error(std::to_string(count) + " evenly spaced values from " + std::to_string(from) + " to " +
-                        std::to_string(to) + " are not all whole numbers, as " +
-                        std::string(sweep.Parameter->Name) + " needs");
+                        std::to_string(to) + " are not all whole numbers, as " + std::string(sweep.Name) +
+                        " needs");
         const std::int64_t step = (to - from) / (count - 1);
         for (std::int64_t i = 0; i < count; ++i)
             sweep.Values.push_back(std::to_string(from + step * i));
@@ -183,6 +221,11 @@ private:
 };
 
 } // namespace
+
+std::span<const StartSweep> StartSweeps()
+{
+    return StartSweepTable;
+}
 
 bool IsSchemeSweep(std::string_view name)
 {

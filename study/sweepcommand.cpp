@@ -51,6 +51,7 @@ std::string FailedRow(std::int64_t set, const RunOptions& options, const std::st
     summary.Params = options.Params;
     summary.Method = options.Method;
     summary.Ends = options.Ends;
+    summary.Start = StartColumn(options);
     summary.Ended = message;
     return std::to_string(set) + "," + SummaryRow(summary, exact);
 }
@@ -87,7 +88,7 @@ SweepCommand::SweepCommand(const StudyOptions& study)
     if (study.Plot) {
         if (!grid.Sweeps().front().Parameter)
             throw OptionError("--plot: the first --sweep, " + std::string(grid.Sweeps().front().Name) +
-                              ", gives names, not numbers to plot along; give a numeric sweep first");
+                              ", is not a parameter of the chain to plot along; give a sweep of one first");
         CheckPlotPath(*study.Plot);
     }
     sets = SetsOfPart(grid.Count(), study.Share);

@@ -4,6 +4,7 @@
 #include "model/engine.h"
 #include "model/scheme.h"
 #include "run/handrun.h"
+#include "run/run.h"
 #include "ui/decimalseparator.h"
 #include "ui/drawchain.h"
 #include "ui/hand/handgrip.h"
@@ -109,6 +110,8 @@ void TForm1::ResetTo(const ChainParams& params)
 {
     CheckScheme(scheme, params);
     CheckEnds(ends, params);
+    for (const StartState& start : starts)
+        CheckStart(params, EndsOfRow(ends), start);
     if (engine->Precision() == precision) {
         RebuildWith(*engine, scheme, ends, params);
     } else {
@@ -119,6 +122,7 @@ void TForm1::ResetTo(const ChainParams& params)
         chosen->Init(params);
         engine = std::move(chosen);
     }
+    PutStarts(*engine, starts);
     // The pendulum held was one of the old row.
     hand.Release();
     Grip->Drop();

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <utility>
 #include <algorithm>
 #include <iterator>
 #include <string_view>
@@ -284,6 +285,16 @@ void TForm1::SetEnds(const Ends& chosen)
 const Ends& TForm1::ChosenEnds() const
 {
     return ends;
+}
+
+void TForm1::SetStarts(std::vector<StartState> chosen)
+{
+    starts = std::move(chosen);
+}
+
+const std::vector<StartState>& TForm1::ChosenStarts() const
+{
+    return starts;
 }
 
 void TForm1::FormCreate()

@@ -5,6 +5,7 @@
 #include "model/scheme.h"
 #include "play/hand.h"
 #include "play/speed.h"
+#include "start/startstate.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -136,6 +137,15 @@ public:
     // the row typed.
     void SetEnds(const Ends& chosen);
     const Ends& ChosenEnds() const;
+
+    // Chooses what every Reset from now on puts on the row it builds
+    // (Simulation > Start from): the starts, in order, as the one run's reset
+    // puts them (PutStarts). A Reset whose row refuses one (CheckStart)
+    // changes nothing and says why. None at first: the row at rest.
+    void SetStarts(std::vector<StartState> chosen);
+
+    // The starts every Reset puts on the row.
+    const std::vector<StartState>& ChosenStarts() const;
 
     // The speed of the animation: the index in AnimationSpeeds of the speed
     // the ticks run at, DefaultSpeedIndex (0.3 x) at first.
@@ -272,6 +282,7 @@ private:
     Precision precision = Precision::Extended;
     Scheme scheme;
     Ends ends;
+    std::vector<StartState> starts;
     bool stepping = false;
     QEventLoop* waiting = nullptr;
     std::optional<ChainParams> pendingReset;

@@ -241,10 +241,11 @@ private slots:
         QVERIFY(ReadText(chosenFile).contains("\"precision\": \"double\""));
         QByteArray versionOne = StartingSetupText();
         versionOne.replace("\"version\": 5", "\"version\": 1");
+        versionOne.replace(",\n    \"starts\": []", "");
         versionOne.replace(",\n    \"integrator\": \"classic\",\n    \"drive\": \"held\",\n    \"ends\": \"driven-free\"", "");
         versionOne.replace(",\n    \"speed\": \"0.3\"", "");
         versionOne.replace(",\n    \"precision\": \"extended\"", "");
-        QVERIFY(!versionOne.contains("precision"));
+        QVERIFY(!versionOne.contains("precision") && !versionOne.contains("starts"));
         WriteText(PathOf("version1.json"), versionOne);
 
         MakeWindow(Point);
@@ -280,8 +281,10 @@ private slots:
         QVERIFY(saved.contains("\"drive\": \"exact\""));
         QByteArray versionThree = StartingSetupText();
         versionThree.replace("\"version\": 5", "\"version\": 3");
+        versionThree.replace(",\n    \"starts\": []", "");
         versionThree.replace(",\n    \"integrator\": \"classic\",\n    \"drive\": \"held\",\n    \"ends\": \"driven-free\"", "");
-        QVERIFY(!versionThree.contains("integrator") && !versionThree.contains("drive"));
+        QVERIFY(!versionThree.contains("integrator") && !versionThree.contains("drive") &&
+                !versionThree.contains("starts"));
         WriteText(PathOf("version3.json"), versionThree);
 
         MakeWindow(Point);

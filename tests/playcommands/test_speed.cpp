@@ -173,10 +173,12 @@ private slots:
 
         QByteArray versionTwo = text;
         versionTwo.replace("\"version\": 5", "\"version\": 2");
+        versionTwo.replace(",\n    \"starts\": []", "");
         versionTwo.replace(",\n    \"speed\": \"3\",\n    \"integrator\": \"classic\",\n    \"drive\": \"held\",\n    \"ends\": \"driven-free\"",
                            "");
         QVERIFY(!versionTwo.contains("integrator"));
         QVERIFY(!versionTwo.contains("speed"));
+        QVERIFY(!versionTwo.contains("starts"));
         QFile old(dir.filePath(QStringLiteral("old.json")));
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write(versionTwo);

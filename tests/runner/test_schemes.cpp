@@ -275,12 +275,13 @@ TEST(RunToTime, SummaryEndsAtTheTimeAndNamesTheScheme)
     const std::vector<std::string> row = CsvFields(done.Out.substr(lineEnd + 1, done.Out.size() - lineEnd - 2));
     ASSERT_EQ(header.size(), row.size());
     ASSERT_GE(header.size(), 4u);
-    EXPECT_EQ(header[header.size() - 3], "integrator");
-    EXPECT_EQ(header[header.size() - 2], "drive");
-    EXPECT_EQ(header.back(), "ends");
-    EXPECT_EQ(row[row.size() - 3], "rkn4");
-    EXPECT_EQ(row[row.size() - 2], "exact");
-    EXPECT_EQ(row.back(), "driven-free");
+    EXPECT_EQ(header[header.size() - 4], "integrator");
+    EXPECT_EQ(header[header.size() - 3], "drive");
+    EXPECT_EQ(header[header.size() - 2], "ends");
+    EXPECT_EQ(header.back(), "start");
+    EXPECT_EQ(row[row.size() - 4], "rkn4");
+    EXPECT_EQ(row[row.size() - 3], "exact");
+    EXPECT_EQ(row[row.size() - 2], "driven-free");
     for (std::size_t i = 0; i < header.size(); ++i)
         if (header[i] == "end-time") {
             EXPECT_NEAR(std::stold(row[i]), 0.05L, 1e-12L);

@@ -301,7 +301,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"CapitalEnds", Members(SetupMembers::Valid().Set("version", "5").Set("ends", "\"Ring\"")),
                 {"\"ends\"", "not \"Ring\""}},
         BadFile{"ListForEnds", Members(SetupMembers::Valid().Set("version", "5").Set("ends", "[\"free\", \"free\"]")),
-                {"\"ends\"", "not a list"}}),
+                {"\"ends\"", "not a list"}},
+        BadFile{"StartsNotAList", Members(SetupMembers::Valid().Set("version", "5").Set("starts", "\"breather=9:1\"")),
+                {"\"starts\" must be a list of texts", "not a text"}},
+        BadFile{"StartNotAText", Members(SetupMembers::Valid().Set("version", "5").Set("starts", "[\"thermal=1:2\", 3]")),
+                {"\"starts\" item 2 must be a text, not a number"}},
+        BadFile{"StartWithoutValue", Members(SetupMembers::Valid().Set("version", "5").Set("starts", "[\"breather\"]")),
+                {"\"starts\" item 1, \"breather\": write the start as name=value"}},
+        BadFile{"UnknownStart", Members(SetupMembers::Valid().Set("version", "5").Set("starts", "[\"kink=1:0\"]")),
+                {"\"starts\" item 1, \"kink=1:0\": there is no start 'kink'"}},
+        BadFile{"StartValueUnread",
+                Members(SetupMembers::Valid().Set("version", "5").Set("starts", "[\"normal-mode=2.5:0.1\"]")),
+                {"\"starts\" item 1", "the mode number '2.5' is not a valid integer value"}},
+        BadFile{"ProfileWithoutFile", Members(SetupMembers::Valid().Set("version", "5").Set("starts", "[\"profile=\"]")),
+                {"\"starts\" item 1, \"profile=\": give the profile's file"}}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <csignal>
+#include <filesystem>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -45,6 +46,7 @@ TEST(FormatSetup, WritesTheDocumentedFileInFieldOrder)
     setup.Speed = 2;
     setup.Method = {Integrator::Rkn4, Drive::Exact};
     setup.Ends = {FirstEnd::Free, LastEnd::Fixed};
+    setup.Starts = {"breather=10.9:4.7:0", "profile=row \"1\".csv"};
     EXPECT_EQ(FormatSetup(setup), "{\n"
                                   "    \"format\": \"soliton-setup\",\n"
                                   "    \"version\": 5,\n"
@@ -66,7 +68,8 @@ TEST(FormatSetup, WritesTheDocumentedFileInFieldOrder)
                                   "    \"speed\": \"1\",\n"
                                   "    \"integrator\": \"rkn4\",\n"
                                   "    \"drive\": \"exact\",\n"
-                                  "    \"ends\": \"free-fixed\"\n"
+                                  "    \"ends\": \"free-fixed\",\n"
+                                  "    \"starts\": [\"breather=10.9:4.7:0\", \"profile=row \\\"1\\\".csv\"]\n"
                                   "}\n");
 }
 
@@ -162,6 +165,27 @@ TEST(WriteSetupFile, KeepsEveryEnds)
         WriteSetupFile(path, setup);
         EXPECT_EQ(ReadSetupFile(path).Ends, ends) << EndsName(ends);
     }
+}
+
+// The starts are kept as their texts, in order; none is an empty list, and
+// a start that does not read is refused before anything is written.
+TEST(WriteSetupFile, KeepsTheStartsInOrder)
+{
+    const ScratchDir dir;
+    const std::string path = dir.Path("starts.json");
+    for (const std::vector<std::string>& starts :
+         {std::vector<std::string>{}, std::vector<std::string>{"thermal=0.001:18446744073709551615"},
+          std::vector<std::string>{"profile=a=b:c.csv", "normal-mode=3:0.05", "wave-packet=3:0.3:-20:0.05",
+                                   "breather=10.9:4.7:-0.5"}}) {
+        ::Setup setup = DefaultSetup();
+        setup.Starts = starts;
+        WriteSetupFile(path, setup);
+        EXPECT_EQ(ReadSetupFile(path).Starts, starts);
+    }
+    ::Setup bad = DefaultSetup();
+    bad.Starts = {"breather=10.9"};
+    EXPECT_THROW(WriteSetupFile(dir.Path("bad.json"), bad), SetupError);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("bad.json")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, RoundTrip,

@@ -155,9 +155,9 @@ TEST(SchemeSweep, GivesOneRowPerSchemeAsItsOwnSummary)
         ASSERT_EQ(done.Status, 0) << done.Err;
         const std::vector<std::string> rows = Lines(done.Out);
         ASSERT_EQ(rows.size(), c.Options.size() + 1);
-        EXPECT_TRUE(rows[0].ends_with(",ended,warning,integrator,drive,ends")) << rows[0];
+        EXPECT_TRUE(rows[0].ends_with(",ended,warning,integrator,drive,ends,start")) << rows[0];
         for (std::size_t i = 0; i < c.Options.size(); ++i) {
-            EXPECT_TRUE(rows[i + 1].ends_with(",ok,," + c.Named[i])) << rows[i + 1];
+            EXPECT_TRUE(rows[i + 1].ends_with(",ok,," + c.Named[i] + ",")) << rows[i + 1];
             const Finished alone = RunSoliton(With(With(base, c.Options[i]), {"--summary"}));
             ASSERT_EQ(alone.Status, 0) << alone.Err;
             EXPECT_EQ(WithoutSet(rows[i + 1]), Lines(alone.Out)[1]);
@@ -185,7 +185,7 @@ TEST_F(Sweep, AFaultingSetLeavesTheOthersRowsAsTheyAre)
     EXPECT_EQ(WithoutSet(rows[1]), WithoutSet(soundRows[1]));
     EXPECT_EQ(WithoutSet(rows[3]), WithoutSet(soundRows[2]));
     EXPECT_TRUE(rows[2].starts_with("2,")) << rows[2];
-    EXPECT_TRUE(rows[2].ends_with(",Floating point overflow in tick 1,,classic,held,driven-free")) << rows[2];
+    EXPECT_TRUE(rows[2].ends_with(",Floating point overflow in tick 1,,classic,held,driven-free,")) << rows[2];
 }
 
 TEST_F(Sweep, ACombinationTheModelRefusesGetsTheRefusalInItsRow)
@@ -196,16 +196,17 @@ TEST_F(Sweep, ACombinationTheModelRefusesGetsTheRefusalInItsRow)
     EXPECT_EQ(done.Status, 1);
     const SummaryFile file = ReadSummaryFile(Saved("refused.csv", done.Out));
     ASSERT_EQ(file.Rows.size(), 4u);
-    EXPECT_TRUE(file.Rows[0].Line.ends_with(",ok,,classic,held,driven-free")) << file.Rows[0].Line;
+    EXPECT_TRUE(file.Rows[0].Line.ends_with(",ok,,classic,held,driven-free,")) << file.Rows[0].Line;
     const std::vector<std::string> refused = CsvFields(file.Rows[3].Line);
-    ASSERT_GE(refused.size(), 6u);
-    EXPECT_EQ(refused[refused.size() - 5],
+    ASSERT_GE(refused.size(), 7u);
+    EXPECT_EQ(refused[refused.size() - 6],
               "The band coupling, prestression / spacing, cannot be formed: Floating point overflow");
-    EXPECT_EQ(refused[refused.size() - 6], "") << "no end time for a run that never started";
-    EXPECT_EQ(refused[refused.size() - 4], "") << "no warning";
-    EXPECT_EQ(refused[refused.size() - 3], "classic");
-    EXPECT_EQ(refused[refused.size() - 2], "held");
-    EXPECT_EQ(refused.back(), "driven-free");
+    EXPECT_EQ(refused[refused.size() - 7], "") << "no end time for a run that never started";
+    EXPECT_EQ(refused[refused.size() - 5], "") << "no warning";
+    EXPECT_EQ(refused[refused.size() - 4], "classic");
+    EXPECT_EQ(refused[refused.size() - 3], "held");
+    EXPECT_EQ(refused[refused.size() - 2], "driven-free");
+    EXPECT_EQ(refused.back(), "") << "no start beyond rest";
 }
 
 TEST_F(Sweep, ResumeRunsExactlyTheSetsTheEarlierOutputLacks)
@@ -229,22 +230,24 @@ TEST_F(Sweep, ResumeRunsExactlyTheSetsTheEarlierOutputLacks)
 
 // Outputs of earlier versions, made before the warning column (their rows
 // end with ended), before the integrator and drive (their rows end with
-// warning) or before the ends (their rows end with drive), still merge with a
-// newer one and are resumed: their rows read as having no warning, as stepped
-// by classic with the held drive and as run on driven-free rows.
+// warning), before the ends (their rows end with drive) or before the start
+// (their rows end with ends), still merge with a newer one and are resumed:
+// their rows read as having no warning, as stepped by classic with the held
+// drive, as run on driven-free rows and with no start beyond rest.
 TEST_F(Sweep, OutputsWithoutTheNewerColumnsMergeAndResume)
 {
     ASSERT_EQ(Whole().Status, 0);
     const std::vector<std::string> rows = Lines(Whole().Out);
-    ASSERT_TRUE(rows[0].ends_with(",ended,warning,integrator,drive,ends"));
+    ASSERT_TRUE(rows[0].ends_with(",ended,warning,integrator,drive,ends,start"));
     struct Older {
         const char* Name;
         std::string HeaderEnd; // what the older header lacks
         std::string RowEnd;    // what its rows lack
     };
-    for (const Older& c : {Older{"before-warning", ",warning,integrator,drive,ends", ",,classic,held,driven-free"},
-                           Older{"before-integrator", ",integrator,drive,ends", ",classic,held,driven-free"},
-                           Older{"before-ends", ",ends", ",driven-free"}}) {
+    for (const Older& c : {Older{"before-warning", ",warning,integrator,drive,ends,start", ",,classic,held,driven-free,"},
+                           Older{"before-integrator", ",integrator,drive,ends,start", ",classic,held,driven-free,"},
+                           Older{"before-ends", ",ends,start", ",driven-free,"},
+                           Older{"before-start", ",start", ","}}) {
         SCOPED_TRACE(c.Name);
         const auto cut = [](const std::string& line, const std::string& end) {
             EXPECT_TRUE(line.ends_with(end)) << line;
@@ -269,11 +272,11 @@ TEST_F(Sweep, UnstableSetIsWarnedInItsRow)
     ASSERT_EQ(done.Status, 0) << done.Err;
     const SummaryFile file = ReadSummaryFile(Saved("unstable.csv", done.Out));
     ASSERT_EQ(file.Rows.size(), 2u);
-    EXPECT_TRUE(file.Rows[0].Line.ends_with(",ok,,classic,held,driven-free")) << file.Rows[0].Line;
+    EXPECT_TRUE(file.Rows[0].Line.ends_with(",ok,,classic,held,driven-free,")) << file.Rows[0].Line;
     const std::vector<std::string> unstable = CsvFields(file.Rows[1].Line);
-    ASSERT_GE(unstable.size(), 4u);
-    EXPECT_EQ(unstable[unstable.size() - 5], "ok");
-    const std::string& warning = unstable[unstable.size() - 4];
+    ASSERT_GE(unstable.size(), 6u);
+    EXPECT_EQ(unstable[unstable.size() - 6], "ok");
+    const std::string& warning = unstable[unstable.size() - 5];
     EXPECT_TRUE(warning.starts_with("The run went numerically unstable")) << warning;
 }
 
@@ -286,13 +289,13 @@ TEST_F(Sweep, ResumeRunsAgainWhatAKillLeftUnfinished)
     ASSERT_EQ(Whole().Status, 0);
     const std::vector<std::string> rows = Lines(Whole().Out);
     const auto endedBy = [](const std::string& row, const std::string& ended) {
-        // ended, then warning, integrator, drive and ends
+        // ended, then warning, integrator, drive, ends and start
         std::vector<std::string> fields = CsvFields(row);
         std::string line = fields[0];
-        for (std::size_t i = 1; i + 5 < fields.size(); ++i)
+        for (std::size_t i = 1; i + 6 < fields.size(); ++i)
             line += "," + fields[i];
-        return line + "," + ended + ",," + fields[fields.size() - 3] + "," + fields[fields.size() - 2] + "," +
-               fields.back();
+        return line + "," + ended + ",," + fields[fields.size() - 4] + "," + fields[fields.size() - 3] + "," +
+               fields[fields.size() - 2] + "," + fields.back();
     };
     const struct {
         const char* Name;
@@ -391,7 +394,7 @@ TEST_F(Sweep, InterruptedLeavesOnlyCompleteRows)
     ASSERT_GE(file.Rows.size(), 1u);
     ASSERT_LT(file.Rows.size(), 20u);
     for (std::size_t i = 0; i < file.Rows.size(); ++i) {
-        EXPECT_TRUE(file.Rows[i].Line.ends_with(",ok,,classic,held,driven-free")) << file.Rows[i].Line;
+        EXPECT_TRUE(file.Rows[i].Line.ends_with(",ok,,classic,held,driven-free,")) << file.Rows[i].Line;
         if (i > 0) {
             EXPECT_GT(file.Rows[i].Set, file.Rows[i - 1].Set);
         }
