@@ -34,6 +34,8 @@ public:
     long double KineticEnergy() const override;
     long double PotentialEnergy() const override;
     long double SpringEnergy() const override;
+    EngineState SaveState() const override;
+    void RestoreState(const EngineState& state) override;
 
 private:
     ChainParams params_;

@@ -3,6 +3,7 @@
 #include "model/fpfault.h"
 #include "model/scheme.h"
 
+#include <span>
 #include <stdexcept>
 #include <utility>
 
@@ -10,6 +11,19 @@ void BuildChain(Engine& engine, const ChainParams& params)
 {
     try {
         engine.Init(params);
+    } catch (const std::invalid_argument& e) {
+        throw ChainRefused(e.what());
+    } catch (const std::length_error& e) {
+        throw ChainRefused(e.what());
+    } catch (const FloatingPointError& e) {
+        throw ChainRefused(std::string("The band coupling, prestression / spacing, cannot be formed: ") + e.what());
+    }
+}
+
+void RestoreChain(Engine& engine, const EngineState& state)
+{
+    try {
+        engine.RestoreState(state);
     } catch (const std::invalid_argument& e) {
         throw ChainRefused(e.what());
     } catch (const std::length_error& e) {
@@ -76,17 +90,21 @@ void Run::CarryOut()
 
 void Run::Reset()
 {
-    // The reference scheme steps every row, so the row is built under it and
-    // the plan's scheme chosen afterwards: a scheme the engine kept from an
-    // earlier row never refuses this one.
-    try {
-        CheckScheme(plan.Method, plan.Params);
-    } catch (const std::invalid_argument& e) {
-        throw ChainRefused(e.what());
+    if (plan.Start) {
+        RestoreChain(engine, *plan.Start);
+    } else {
+        // The reference scheme steps every row, so the row is built under it
+        // and the plan's scheme chosen afterwards: a scheme the engine kept
+        // from an earlier row never refuses this one.
+        try {
+            CheckScheme(plan.Method, plan.Params);
+        } catch (const std::invalid_argument& e) {
+            throw ChainRefused(e.what());
+        }
+        engine.SetScheme(Scheme{});
+        BuildChain(engine, plan.Params);
+        engine.SetScheme(plan.Method);
     }
-    engine.SetScheme(Scheme{});
-    BuildChain(engine, plan.Params);
-    engine.SetScheme(plan.Method);
     // The placements were checked against these parameters.
     for (const KinkPlacement& placement : plan.Placements)
         InsertKink(engine, placement);
@@ -137,7 +155,7 @@ void Run::StepWithReceivers(std::int32_t k)
 {
     place.Call = RunCall::Step;
     DriveAgainWhenDue();
-    const StepTaken step{k, engine.Driving()};
+    const StepTaken step{k, engine.Driving(), std::span<const long double>(plan.DriveAgainTimes).subspan(nextDriveAgain)};
     engine.Step();
     for (Receiver* receiver : receivers)
         receiver->AfterStep(engine, step);
