@@ -3,6 +3,7 @@
 #include "text/numbertext.h"
 #include "text/parameters.h"
 #include "setup/setup.h"
+#include "state/statefile.h"
 
 #include <algorithm>
 #include <array>
@@ -62,7 +63,63 @@ void CheckParameterText(const ParameterField& field, std::string_view text)
 // --theory, running nothing, has no use for.
 constexpr std::string_view RunOnlyOptions[] = {"--ticks", "--steps", "--time", "--every", "--runs", "--state",
                                                "--exact", "--kinks", "--map", "--kink", "--antikink",
-                                               "--drive-again-at", "--threads", "--integrator", "--drive"};
+                                               "--drive-again-at", "--threads", "--integrator", "--drive",
+                                               "--start-from", "--save-state", "--save-state-at"};
+
+// The options that set what --start-from takes from its state file.
+constexpr std::string_view StateOptions[] = {"--setup", "--precision", "--integrator", "--drive", "--max-angle-mode",
+                                             "--full-turn-mode", "--kink", "--antikink"};
+
+// A --save-state-at value, T:FILE: the time as --time takes it, then the file.
+StateSave StateSaveValue(std::string_view text)
+{
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos || colon + 1 == text.size())
+        throw OptionError("--save-state-at needs the time and the file as T:FILE, not " + Quoted(text));
+    StateSave save;
+    long double time = 0;
+    try {
+        time = TextToExtended(text.substr(0, colon), DecimalPoint);
+    } catch (const ConversionError& e) {
+        throw OptionError(std::string("--save-state-at: ") + e.what());
+    }
+    if (!(time >= 0) || !std::isfinite(time))
+        throw OptionError("--save-state-at: " + Quoted(text.substr(0, colon)) +
+                          " s is not a time a run can reach: give 0 or more seconds");
+    save.Time = time;
+    save.File = text.substr(colon + 1);
+    return save;
+}
+
+// Lays the state of options.StartFile over options: its chain, precision,
+// integrator and drive, and its drives again still to come before those
+// given. Refuses, naming it, an option given that the state sets
+// (stateOption), a file that cannot be read and a drive again before the
+// state's time.
+void StartFromState(RunOptions& options, const std::optional<std::string>& stateOption)
+{
+    if (stateOption)
+        throw OptionError("--start-from takes the chain, its precision, integrator and drive from the state file, "
+                          "so " + *stateOption + " cannot be given with it");
+    SavedState saved;
+    try {
+        saved = ReadStateFile(options.StartFile);
+    } catch (const StateFileError& e) {
+        throw OptionError(std::string("--start-from: ") + e.what());
+    }
+    const EngineState& state = saved.Engine;
+    for (const long double time : options.Play.DriveAgainTimes)
+        if (time < state.Time - state.Params.Dt / 2)
+            throw OptionError("--drive-again-at: " + std::to_string(static_cast<double>(time)) +
+                              " s is before the time of the state started from, " +
+                              std::to_string(static_cast<double>(state.Time)) + " s");
+    options.Play.DriveAgainTimes.insert(options.Play.DriveAgainTimes.end(), saved.DriveAgainTimes.begin(),
+                                        saved.DriveAgainTimes.end());
+    options.Params = state.Params;
+    options.Precision = state.Precision;
+    options.Method = state.Method;
+    options.Start = std::make_shared<const EngineState>(std::move(saved.Engine));
+}
 
 // The simulated time of --time, in seconds: a number of the window's form,
 // not below zero and finite.
@@ -111,6 +168,7 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
     std::optional<Drive> driveOption;
 
     std::optional<std::string> runOption; // the first option that only a run reads
+    std::optional<std::string> stateOption; // the first option that sets what a state file holds
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -137,6 +195,9 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
         }
         if (!runOption && std::find(std::begin(RunOnlyOptions), std::end(RunOnlyOptions), name) != std::end(RunOnlyOptions))
             runOption = name;
+        if (!stateOption && (std::find(std::begin(StateOptions), std::end(StateOptions), name) != std::end(StateOptions) ||
+                             FindParameterOption(name)))
+            stateOption = name;
         if (name == "--ticks" || name == "--steps" || name == "--time") {
             if (lengthOption && *lengthOption != option.Name)
                 throw OptionError("Only one of --ticks, --steps and --time can be given, not both " +
@@ -202,6 +263,18 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
             if (modeOption && *modeOption != option.Name)
                 throw OptionError("--max-angle-mode and --full-turn-mode cannot be used together");
             modeOption = option.Name;
+        } else if (name == "--start-from") {
+            if (!run.StartFile.empty())
+                throw OptionError("--start-from can be given only once");
+            run.StartFile = value();
+            if (run.StartFile.empty())
+                throw OptionError("--start-from needs a file name");
+        } else if (name == "--save-state") {
+            run.SaveStateFile = value();
+            if (run.SaveStateFile.empty())
+                throw OptionError("--save-state needs a file name");
+        } else if (name == "--save-state-at") {
+            run.StateSaves.push_back(StateSaveValue(value()));
         } else if (name == "--setup") {
             if (setupFile)
                 throw OptionError("--setup can be given only once");
@@ -231,17 +304,28 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
     }
     if (!lengthOption)
         throw OptionError("Give the length of the run with --ticks or --steps, or the time it reaches with --time, see --help");
-    if (!(run.Params.Dt > 0)) {
+    if (!run.StartFile.empty()) {
+        StartFromState(run, stateOption);
+        if (!(run.Params.Dt > 0))
+            throw OptionError("--start-from: the state's time step, " + std::to_string(static_cast<double>(run.Params.Dt)) +
+                              " s, is not above zero: time would stand still or run backwards");
+    } else if (!(run.Params.Dt > 0)) {
         const auto dt = std::find_if(ParameterFields.begin(), ParameterFields.end(),
                                      [](const ParameterField& field) { return field.Member == &ChainParams::Dt; });
         throw OptionError("--dt: the time step " + Quoted(setup.Texts[FieldIndex(*dt)]) +
                           " s is not above zero: time would stand still or run backwards");
     }
-    run.Method = ChosenScheme(setup.Method, integratorOption, driveOption, run.Params);
+    if (!run.Start)
+        run.Method = ChosenScheme(setup.Method, integratorOption, driveOption, run.Params);
     if (run.Mode == Advance::Time && PlannedCounts(PlanOf(run)) > 2147483647)
         throw OptionError("--time: " + std::to_string(static_cast<double>(run.EndTime)) +
                           " s takes more ticks than a run can count at this time step");
     CheckPlayOptions(run.Play, run.Params);
+    for (const StateSave& save : run.StateSaves)
+        if (run.Mode == Advance::Time && save.Time > run.EndTime + run.Params.Dt)
+            throw OptionError("--save-state-at: the run ends at " + std::to_string(static_cast<double>(run.EndTime)) +
+                              " s, before " + std::to_string(static_cast<double>(save.Time)) + " s, so " +
+                              Quoted(save.File) + " would never be written");
     if (!run.MapFile.empty() && RowsWritten(run) > MaxMapRows)
         throw OptionError("--map: the run writes " + std::to_string(RowsWritten(run)) +
                           " rows, more than the map's limit of " + std::to_string(MaxMapRows) + " rows");
@@ -316,6 +400,7 @@ RunPlan PlanOf(const RunOptions& options)
     RunPlan plan;
     plan.Precision = options.Precision;
     plan.Params = options.Params;
+    plan.Start = options.Start;
     plan.Placements = options.Play.Placements;
     plan.DriveAgainTimes = options.Play.DriveAgainTimes;
     plan.Method = options.Method;
