@@ -309,18 +309,21 @@ Archive ReadArchive(zip_source_t* source)
     return archive;
 }
 
-struct Entry {
-    std::string Name;
-    std::string Bytes;
-};
-
-void AddEntry(std::vector<Entry>& entries, const std::string& name, std::string_view type,
+void AddEntry(StateEntries& entries, const std::string& name, std::string_view type,
               const std::vector<std::uint64_t>& shape, std::string_view data)
 {
-    entries.push_back({name + ".npy", FormatNpy(type, shape, data)});
+    entries.emplace_back(name, FormatNpy(type, shape, data));
 }
 
-std::vector<Entry> EntriesOf(const SavedState& saved)
+// Throws StateFileError with what failed in libzip.
+[[noreturn]] void ZipFailed(const std::string& what, zip_error_t* error)
+{
+    throw StateFileError("the archive cannot be formed: " + what + " (" + zip_error_strerror(error) + ")");
+}
+
+} // namespace
+
+StateEntries EntriesOf(const SavedState& saved)
 {
     const EngineState& state = saved.Engine;
     const bool isDouble = state.Precision == Precision::Double;
@@ -330,11 +333,11 @@ std::vector<Entry> EntriesOf(const SavedState& saved)
     };
     const auto integer = [](std::int64_t value) { return std::string(reinterpret_cast<const char*>(&value), 8); };
     const auto boolean = [](bool value) { return std::string(1, value ? '\1' : '\0'); };
-    const auto text = [](std::vector<Entry>& entries, const char* name, std::string_view value) {
+    const auto text = [](StateEntries& entries, const char* name, std::string_view value) {
         AddEntry(entries, name, TextType(value.size()), {}, TextBytes(value));
     };
 
-    std::vector<Entry> entries;
+    StateEntries entries;
     text(entries, FormatEntry, FormatName);
     AddEntry(entries, VersionEntry, "<i8", {}, integer(StateFormatVersion));
     text(entries, PrecisionEntry, PrecisionName(state.Precision));
@@ -361,17 +364,13 @@ std::vector<Entry> EntriesOf(const SavedState& saved)
     return entries;
 }
 
-// Throws StateFileError with what failed in libzip.
-[[noreturn]] void ZipFailed(const std::string& what, zip_error_t* error)
-{
-    throw StateFileError("the archive cannot be formed: " + what + " (" + zip_error_strerror(error) + ")");
-}
-
-} // namespace
-
 std::string FormatStateFile(const SavedState& state)
 {
-    const std::vector<Entry> entries = EntriesOf(state);
+    return FormatArchive(EntriesOf(state));
+}
+
+std::string FormatArchive(const StateEntries& entries)
+{
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -383,22 +382,23 @@ std::string FormatStateFile(const SavedState& state)
         ZipFailed("not opened", &error);
     // The archive, once closed, writes into the buffer, which is kept for it.
     zip_source_keep(buffer);
-    for (const Entry& entry : entries) {
-        zip_source_t* data = zip_source_buffer(zip, entry.Bytes.data(), entry.Bytes.size(), 0);
-        const zip_int64_t index = data ? zip_file_add(zip, entry.Name.c_str(), data, ZIP_FL_ENC_GUESS) : -1;
+    for (const auto& [name, bytes] : entries) {
+        const std::string file = name + ".npy";
+        zip_source_t* data = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
+        const zip_int64_t index = data ? zip_file_add(zip, file.c_str(), data, ZIP_FL_ENC_GUESS) : -1;
         if (index < 0) {
             if (data)
                 zip_source_free(data);
             const std::string message = zip_strerror(zip);
             zip_discard(zip);
-            throw StateFileError("the archive cannot be formed: " + entry.Name + " (" + message + ")");
+            throw StateFileError("the archive cannot be formed: " + file + " (" + message + ")");
         }
         const auto at = static_cast<zip_uint64_t>(index);
         if (zip_set_file_compression(zip, at, ZIP_CM_STORE, 0) != 0 ||
             zip_file_set_dostime(zip, at, DosTime, DosDate, 0) != 0) {
             const std::string message = zip_strerror(zip);
             zip_discard(zip);
-            throw StateFileError("the archive cannot be formed: " + entry.Name + " (" + message + ")");
+            throw StateFileError("the archive cannot be formed: " + file + " (" + message + ")");
         }
     }
     if (zip_close(zip) != 0) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // A row's whole state as a run carries it: the engine's, and the times at
@@ -36,6 +37,15 @@ constexpr std::uint64_t MaxStateFileSize = std::uint64_t{4} << 30;
 // NPY arrays, stored uncompressed, each entry dated 1980-01-01 so that
 // equal states give equal files. docs/statefiles.md lists the entries.
 std::string FormatStateFile(const SavedState& state);
+
+// A state file's entries in the order written: each one's name (without
+// ".npy") and its NPY bytes. FormatStateFile writes them with FormatArchive.
+using StateEntries = std::vector<std::pair<std::string, std::string>>;
+StateEntries EntriesOf(const SavedState& state);
+
+// A zip archive of entries, each stored as NAME.npy, uncompressed and dated
+// 1980-01-01. Throws StateFileError should libzip fail.
+std::string FormatArchive(const StateEntries& entries);
 
 // The state in the bytes of a state file. Throws StateFileError saying what
 // is wrong: not a zip archive, an entry missing, unknown or of the wrong
