@@ -92,15 +92,11 @@ StateSave StateSaveValue(std::string_view text)
 }
 
 // Lays the state of options.StartFile over options: its chain, precision,
-// integrator and drive, and its drives again still to come before those
-// given. Refuses, naming it, an option given that the state sets
-// (stateOption), a file that cannot be read and a drive again before the
+// integrator and drive, and its drives again still to come beside those
+// given. Refuses a file that cannot be read and a drive again before the
 // state's time.
-void StartFromState(RunOptions& options, const std::optional<std::string>& stateOption)
+void StartFromState(RunOptions& options)
 {
-    if (stateOption)
-        throw OptionError("--start-from takes the chain, its precision, integrator and drive from the state file, "
-                          "so " + *stateOption + " cannot be given with it");
     SavedState saved;
     try {
         saved = ReadStateFile(options.StartFile);
@@ -288,6 +284,9 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
         }
     }
 
+    if (!run.StartFile.empty() && stateOption)
+        throw OptionError("--start-from takes the chain, its precision, integrator and drive from the state file, "
+                          "so " + *stateOption + " cannot be given with it");
     Setup setup = StartingSetup(setupFile);
     run.SetupFile = setupFile.value_or("");
     for (std::size_t i = 0; i < texts.size(); ++i)
@@ -305,7 +304,7 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
     if (!lengthOption)
         throw OptionError("Give the length of the run with --ticks or --steps, or the time it reaches with --time, see --help");
     if (!run.StartFile.empty()) {
-        StartFromState(run, stateOption);
+        StartFromState(run);
         if (!(run.Params.Dt > 0))
             throw OptionError("--start-from: the state's time step, " + std::to_string(static_cast<double>(run.Params.Dt)) +
                               " s, is not above zero: time would stand still or run backwards");
