@@ -54,6 +54,9 @@ MenuActions BuildMenus(QMainWindow& window)
     actions.SaveSetup =
         AddAction(actions.FileMenu, "SaveSetup", QObject::tr("&Save setup…"), QKeySequence::Save);
     actions.FileMenu->addSeparator();
+    actions.OpenState = AddAction(actions.FileMenu, "OpenState", QObject::tr("Open st&ate…"));
+    actions.SaveState = AddAction(actions.FileMenu, "SaveState", QObject::tr("Save s&tate…"));
+    actions.FileMenu->addSeparator();
     actions.SavePicture = AddAction(actions.FileMenu, "SavePicture", QObject::tr("Save &picture…"));
     actions.ExportCourse = AddAction(actions.FileMenu, "ExportCourse", QObject::tr("&Export course as CSV…"));
     actions.RecordVideo = AddAction(actions.FileMenu, "RecordVideo", QObject::tr("Record &video…"));

@@ -8,7 +8,9 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
+#include <string>
 
 namespace {
 
@@ -49,4 +51,21 @@ void ShowSetup(TForm1& form, const Setup& setup)
         FieldOf(form, i)->setText(QString::fromStdString(text));
     }
     form.CheckBox1->setChecked(setup.UseMaxAngle);
+}
+
+void ShowParams(TForm1& form, const ChainParams& params)
+{
+    Setup setup;
+    for (std::size_t i = 0; i < ParameterFields.size(); ++i) {
+        const ParameterField& field = ParameterFields[i];
+        if (!field.Member) {
+            setup.Texts[i] = std::to_string(params.Count);
+            continue;
+        }
+        char text[64];
+        const std::to_chars_result written = std::to_chars(text, text + sizeof text, params.*field.Member);
+        setup.Texts[i].assign(text, written.ptr);
+    }
+    setup.UseMaxAngle = params.UseMaxAngle;
+    ShowSetup(form, setup);
 }

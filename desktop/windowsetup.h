@@ -16,3 +16,9 @@ Setup SetupOfWindow(const TForm1& form);
 // changes at the next Reset. The precision and the speed are left to the
 // caller: a preset keeps those chosen, a setup file sets them.
 void ShowSetup(TForm1& form, const Setup& setup);
+
+// Puts params into the fields as the shortest texts that the window's
+// conversion reads back as the same values, with the locale's decimal
+// separator, and sets the check box: the parameters of a saved state, which
+// the next Reset builds a row from.
+void ShowParams(TForm1& form, const ChainParams& params);
