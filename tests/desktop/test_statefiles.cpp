@@ -1,6 +1,7 @@
 #include "tests/desktop/desktopfixture.h"
 #include "model/scheme.h"
 #include "state/statefile.h"
+#include "tests/window/stepgate.h"
 #include "text/parameters.h"
 
 #include <QCheckBox>
@@ -134,6 +135,34 @@ private slots:
             QVERIFY(window->Form->Chain().SaveState() == before);
             QCOMPARE(Texts(*window->Form), typed);
         }
+    }
+
+    // Saving and opening while a tick's steps run take effect at the step
+    // boundary that ends it: the state saved is the row after the step under
+    // way, and then the state opened is put back.
+    void atTheStepBoundaryWhileStepping()
+    {
+        MakeWindow(Point);
+        window->Actions.Reset->trigger();
+        window->Form->Timer1Timer();
+        chosenFile = PathOf("before.npz");
+        window->Actions.SaveState->trigger();
+        const EngineState before = window->Form->Chain().SaveState();
+
+        StepGate gate;
+        gate.HoldFirstStep(*window->Form->Worker, *window, [this] {
+            chosenFile = PathOf("during.npz");
+            window->Actions.SaveState->trigger();
+            QVERIFY(!QFile::exists(chosenFile));
+            chosenFile = PathOf("before.npz");
+            window->Actions.OpenState->trigger();
+        });
+        window->Form->Timer1Timer();
+        QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
+        QCOMPARE(gate.StepsStarted(), 1);
+        const SavedState during = ReadStateFile(PathOf("during.npz").toStdString());
+        QCOMPARE(during.Engine.Time, before.Time + before.Params.Dt);
+        QVERIFY(window->Form->Chain().SaveState() == before);
     }
 
     void nothingToSaveWithoutARow()

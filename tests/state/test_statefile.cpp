@@ -284,7 +284,8 @@ TEST(StateFile, NamesTheFileItCannotReadOrWrite)
     EXPECT_EQ(ReadStateFile(path), Sample(Precision::Extended));
 }
 
-// NumPy reads the file as it is, the extended values as its long double.
+// NumPy reads the file as it is, the extended values as its long double, and
+// what it writes of them is read back exactly.
 TEST(StateFile, NumPyReadsIt)
 {
     if (access("/usr/bin/python3", X_OK) != 0 ||
@@ -307,9 +308,11 @@ TEST(StateFile, NumPyReadsIt)
         "assert str(e['precision']) == 'extended' and str(d['integrator']) == 'rkn4'\n"
         "assert list(e['drive_again_at']) == [6.5, 9.25]\n"
         "assert e['carried_stage_velocities'][2] == L(2) / L(3)\n"
+        "w = dict(e); w['angles'] = w['angles'].copy(); w['angles'][1] = L(1) / L(9)\n"
+        "np.savez_compressed(sys.argv[3], **w)\n"
         "print('read')\n";
     const std::string command = "/usr/bin/python3 " + dir.Path("check.py") + " " + dir.Path("extended.npz") + " " +
-                                dir.Path("double.npz") + " 2>&1";
+                                dir.Path("double.npz") + " " + dir.Path("written.npz") + " 2>&1";
     WriteText(dir.Path("check.py"), script);
     std::FILE* out = popen(command.c_str(), "r");
     ASSERT_NE(out, nullptr);
@@ -319,4 +322,9 @@ TEST(StateFile, NumPyReadsIt)
         printed += buffer;
     EXPECT_EQ(pclose(out), 0) << printed;
     EXPECT_EQ(printed, "read\n");
+
+    // And a state NumPy wrote, compressed, is read as it holds it.
+    SavedState expected = Sample(Precision::Extended);
+    expected.Engine.Angles[1] = 1.0L / 9;
+    EXPECT_EQ(ReadStateFile(dir.Path("written.npz")), expected);
 }
