@@ -7,10 +7,15 @@
 #include <stdexcept>
 #include <utility>
 
-void BuildChain(Engine& engine, const ChainParams& params)
+namespace {
+
+// Carries out build, the model's refusal of the row it builds thrown as
+// ChainRefused with the model's message.
+template <class Build>
+void RefusedAsChain(Build&& build)
 {
     try {
-        engine.Init(params);
+        build();
     } catch (const std::invalid_argument& e) {
         throw ChainRefused(e.what());
     } catch (const std::length_error& e) {
@@ -20,17 +25,16 @@ void BuildChain(Engine& engine, const ChainParams& params)
     }
 }
 
+} // namespace
+
+void BuildChain(Engine& engine, const ChainParams& params)
+{
+    RefusedAsChain([&] { engine.Init(params); });
+}
+
 void RestoreChain(Engine& engine, const EngineState& state)
 {
-    try {
-        engine.RestoreState(state);
-    } catch (const std::invalid_argument& e) {
-        throw ChainRefused(e.what());
-    } catch (const std::length_error& e) {
-        throw ChainRefused(e.what());
-    } catch (const FloatingPointError& e) {
-        throw ChainRefused(std::string("The band coupling, prestression / spacing, cannot be formed: ") + e.what());
-    }
+    RefusedAsChain([&] { engine.RestoreState(state); });
 }
 
 std::string DescribePlace(const RunPlace& place)
