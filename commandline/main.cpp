@@ -22,6 +22,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -68,12 +69,19 @@ void FinishCutShort(RunVideo& video, const std::string& file, std::string& messa
 int WriteCourse(const RunOptions& options)
 {
     // The map is written last: a path that cannot take it is refused before
-    // the run rather than after it.
-    if (!options.MapFile.empty()) {
+    // the run rather than after it, as are the state files'.
+    std::vector<std::pair<std::string, std::string>> written;
+    if (!options.MapFile.empty())
+        written.emplace_back("--map", options.MapFile);
+    if (!options.SaveStateFile.empty())
+        written.emplace_back("--save-state", options.SaveStateFile);
+    for (const StateSave& save : options.StateSaves)
+        written.emplace_back("--save-state-at", save.File);
+    for (const auto& [option, file] : written) {
         try {
-            CheckWritable(options.MapFile);
+            CheckWritable(file);
         } catch (const WriteError& e) {
-            return Report(ExitUsage, "--map: cannot write '" + options.MapFile + "': " + e.what());
+            return Report(ExitUsage, option + ": cannot write '" + file + "': " + e.what());
         }
     }
     if (const std::string note = DriveAtRestNote(options); !note.empty())

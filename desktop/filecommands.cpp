@@ -10,6 +10,8 @@
 #include "desktop/recentsetups.h"
 #include "desktop/videorecording.h"
 #include "setup/setup.h"
+#include "state/statefile.h"
+#include "text/numbertext.h"
 #include "ui/unit1.h"
 #include "desktop/savefile.h"
 #include "desktop/session.h"
@@ -27,6 +29,11 @@ namespace {
 QString SetupFilter()
 {
     return QObject::tr("Soliton setups (*.json);;All files (*)");
+}
+
+QString StateFilter()
+{
+    return QObject::tr("Soliton states (*.npz);;All files (*)");
 }
 
 } // namespace
@@ -64,6 +71,51 @@ void MainWindow::SaveSetup()
             return;
         WriteSetupFile(path.toStdString(), setup);
         Recent->Add(path);
+    } catch (const std::exception& error) {
+        Report(error);
+    }
+}
+
+void MainWindow::OpenState()
+{
+    QString path;
+    if (Choose({tr("Open state"), StateFilter(), QStringLiteral("npz"), false}, path))
+        OpenStateFile(path);
+}
+
+void MainWindow::OpenStateFile(const QString& path)
+{
+    try {
+        const SavedState saved = ReadStateFile(path.toStdString());
+        if (!saved.DriveAgainTimes.empty())
+            throw std::invalid_argument(
+                "The state " + Quoted(path.toStdString()) + " has the first pendulum still to be driven again at " +
+                std::to_string(static_cast<double>(saved.DriveAgainTimes.front())) +
+                " s, which only soliton-run's --start-from takes; the window drives again by Simulation > Drive "
+                "again");
+        const EngineState& state = saved.Engine;
+        Form->ResetToState(state, [this, params = state.Params, precision = state.Precision,
+                                   method = state.Method] {
+            ShowParams(*Form, params);
+            ChoosePrecision(precision);
+            ChooseScheme(method);
+        });
+    } catch (const std::exception& error) {
+        Report(error);
+    }
+}
+
+void MainWindow::SaveState()
+{
+    try {
+        if (Form->Chain().Count() < 2)
+            throw std::invalid_argument("There is no row to save: press Reset to build one first");
+        QString path;
+        if (!Choose({tr("Save state"), StateFilter(), QStringLiteral("npz"), true}, path))
+            return;
+        Form->ReadAtStepBoundary([file = path.toStdString()](const Engine& engine) {
+            WriteStateFile(file, {engine.SaveState(), {}});
+        });
     } catch (const std::exception& error) {
         Report(error);
     }

@@ -69,6 +69,8 @@ void MainWindow::ConnectCommands()
 {
     connect(Actions.OpenSetup, &QAction::triggered, this, &MainWindow::OpenSetup);
     connect(Actions.SaveSetup, &QAction::triggered, this, &MainWindow::SaveSetup);
+    connect(Actions.OpenState, &QAction::triggered, this, &MainWindow::OpenState);
+    connect(Actions.SaveState, &QAction::triggered, this, &MainWindow::SaveState);
     connect(Actions.SavePicture, &QAction::triggered, this, &MainWindow::SavePicture);
     connect(Actions.ExportCourse, &QAction::triggered, this, &MainWindow::ExportCourse);
     connect(Actions.RecordVideo, &QAction::triggered, this, &MainWindow::RecordVideo);

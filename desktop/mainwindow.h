@@ -92,6 +92,21 @@ public slots:
     // it, and nothing is written.
     void SaveSetup();
 
+    // File > Open state…: asks for a state file, then OpenStateFile.
+    void OpenState();
+
+    // Puts the row back as the state file at path holds it (TForm1::
+    // ResetToState), then its parameters into the fields and its precision,
+    // integrator and drive into the menus, for the next Reset. A file that
+    // cannot be read, a state the engine refuses and one with drives again
+    // still to come (which only soliton-run's run takes) are reported through
+    // the form's ShowError and change nothing.
+    void OpenStateFile(const QString& path);
+
+    // File > Save state…: the row's whole state, at a step boundary, into a
+    // state file. Without a row there is nothing to save, which is reported.
+    void SaveState();
+
     // File > Save picture…: the image of the row as a PNG file.
     void SavePicture();
 

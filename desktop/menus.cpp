@@ -72,6 +72,13 @@ MenuActions BuildMenus(QMainWindow& window)
                                               "soliton-run --setup reads too"),
                                   QKeySequence::Save);
     actions.FileMenu->addSeparator();
+    actions.OpenState = AddAction(actions.FileMenu, "OpenState", QObject::tr("Open st&ate…"),
+                                  QObject::tr("Open a saved state of a row: its parameters, its choices and every "
+                                              "pendulum as they stood"));
+    actions.SaveState = AddAction(actions.FileMenu, "SaveState", QObject::tr("Save s&tate…"),
+                                  QObject::tr("Save the row's whole state as a NumPy file, to open here, continue "
+                                              "with soliton-run --start-from or read with numpy.load"));
+    actions.FileMenu->addSeparator();
     actions.SavePicture = AddAction(actions.FileMenu, "SavePicture", QObject::tr("Save &picture…"),
                                     QObject::tr("Save the picture of the row as it stands as a PNG file"));
     actions.ExportCourse =

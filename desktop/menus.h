@@ -19,6 +19,8 @@ class QMenu;
 struct MenuActions {
     QAction* OpenSetup;
     QAction* SaveSetup;
+    QAction* OpenState; // the row's whole state from a state file
+    QAction* SaveState; // and into one
     QAction* SavePicture;
     QAction* ExportCourse;
     // File > Record video…: checkable, checked while a recording runs.

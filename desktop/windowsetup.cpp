@@ -8,6 +8,7 @@
 #include <QLineEdit>
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -68,4 +69,21 @@ std::vector<StartState> StartsOfSetup(const Setup& setup)
         }
     }
     return starts;
+}
+
+void ShowParams(TForm1& form, const ChainParams& params)
+{
+    Setup setup;
+    for (std::size_t i = 0; i < ParameterFields.size(); ++i) {
+        const ParameterField& field = ParameterFields[i];
+        if (!field.Member) {
+            setup.Texts[i] = std::to_string(params.Count);
+            continue;
+        }
+        char text[64];
+        const std::to_chars_result written = std::to_chars(text, text + sizeof text, params.*field.Member);
+        setup.Texts[i].assign(text, written.ptr);
+    }
+    setup.UseMaxAngle = params.UseMaxAngle;
+    ShowSetup(form, setup);
 }

@@ -24,3 +24,9 @@ void ShowSetup(TForm1& form, const Setup& setup);
 // profile from its file). Throws std::invalid_argument or ProfileError
 // naming the start and what is wrong.
 std::vector<StartState> StartsOfSetup(const Setup& setup);
+
+// Puts params into the fields as the shortest texts that the window's
+// conversion reads back as the same values, with the locale's decimal
+// separator, and sets the check box: the parameters of a saved state, which
+// the next Reset builds a row from.
+void ShowParams(TForm1& form, const ChainParams& params);

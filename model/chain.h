@@ -53,6 +53,8 @@ struct ChainParams {
     long double AngularVelocity = 0; // initial angular velocity of pendulum 0, rad/s
     long double MaxAngle = 0;       // rad
     bool UseMaxAngle = false;       // max-angle mode
+
+    bool operator==(const ChainParams&) const = default;
 };
 
 // The one chain of the process. A chain exists exactly when Phi is not empty.

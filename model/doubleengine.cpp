@@ -406,3 +406,56 @@ long double DoubleEngine::SpringEnergy() const
     CheckFloatingPointFaultsAfter(sum);
     return sum;
 }
+
+EngineState DoubleEngine::SaveState() const
+{
+    if (row_.N < 2)
+        throw std::logic_error("There is no chain to save: build one with at least 2 pendulums first");
+    EngineState state;
+    state.Precision = ::Precision::Double;
+    state.Params = params_;
+    state.Method = scheme_;
+    state.Ends = ends_;
+    state.Angles.assign(row_.Phi.begin(), row_.Phi.end());
+    state.Velocities.assign(row_.Omega.begin(), row_.Omega.end());
+    state.Time = row_.Time;
+    state.Driving = row_.Driving;
+    state.Front = front_;
+    state.DriveStartAngle = clock_.StartAngle;
+    state.DriveStartTime = clock_.StartTime;
+    state.DriveRate = clock_.Rate;
+    for (std::size_t s = 0; s < 3; ++s)
+        state.CarriedStageVelocities[s] = stageVelocities_[s];
+    return state;
+}
+
+void DoubleEngine::RestoreState(const EngineState& state)
+{
+    CheckEngineState(state, ::Precision::Double);
+    // Init builds the row's parameters and buffers and checks what it
+    // checks for any row; only then is the state put in, which cannot fail.
+    DoubleEngine built;
+    built.scheme_ = state.Method;
+    built.ends_ = state.Ends;
+    built.Init(state.Params);
+    for (std::size_t i = 0; i < state.Angles.size(); ++i) {
+        built.row_.Phi[i] = static_cast<double>(state.Angles[i]);
+        built.row_.Omega[i] = static_cast<double>(state.Velocities[i]);
+    }
+    built.row_.Time = static_cast<double>(state.Time);
+    built.row_.Driving = state.Driving;
+    built.front_ = state.Front;
+    built.clock_ = {state.DriveStartAngle, state.DriveStartTime, state.DriveRate};
+    for (std::size_t s = 0; s < 3; ++s)
+        built.stageVelocities_[s] = static_cast<double>(state.CarriedStageVelocities[s]);
+    params_ = state.Params;
+    scheme_ = state.Method;
+    ends_ = state.Ends;
+    row_ = std::move(built.row_);
+    newPhi_ = std::move(built.newPhi_);
+    newOmega_ = std::move(built.newOmega_);
+    front_ = built.front_;
+    clock_ = built.clock_;
+    stageVelocities_ = built.stageVelocities_;
+    stepper_.Forget();
+}

@@ -40,6 +40,8 @@ public:
     long double KineticEnergy() const override;
     long double PotentialEnergy() const override;
     long double SpringEnergy() const override;
+    EngineState SaveState() const override;
+    void RestoreState(const EngineState& state) override;
 
 private:
     // A step of the symplectic scheme, or of any scheme on a row whose ends

@@ -6,9 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <array>
 #include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
 // The arithmetic a chain is advanced in.
 enum class Precision {
@@ -22,6 +24,33 @@ const char* PrecisionName(Precision precision);
 // The precision of a name PrecisionName gives; throws std::invalid_argument
 // quoting any other text.
 Precision ParsePrecision(std::string_view name);
+
+// The whole state of an engine's row: everything its next step, its drive
+// and its front search read, so that a row put back from it steps on exactly
+// as the row it was taken from would have. Values are long double; those of
+// the double engine hold its doubles exactly.
+struct EngineState {
+    ::Precision Precision = ::Precision::Extended;
+    ChainParams Params;                     // the parameters the row was built from
+    Scheme Method;                          // the integrator and drive it steps with
+    ::Ends Ends = DefaultEnds;              // what holds the row's ends
+    std::vector<long double> Angles;        // rad, one per pendulum
+    std::vector<long double> Velocities;    // rad/s, one per pendulum
+    long double Time = 0;                   // s
+    bool Driving = false;                   // the first pendulum is driven
+    std::int32_t Front = 0;                 // the remembered front index
+    // The exact drive's clock: the first pendulum's angle (rad) and the row's
+    // time (s) when the drive started or started again, and its rate (rad/s).
+    long double DriveStartAngle = 0;
+    long double DriveStartTime = 0;
+    long double DriveRate = 0;
+    // The first pendulum's velocities in the first three stages of the last
+    // step of the reference scheme that formed them (rad/s): a step of it
+    // while the first pendulum is driven reads them as they are.
+    std::array<long double, 3> CarriedStageVelocities{};
+
+    bool operator==(const EngineState&) const = default;
+};
 
 // One row of pendulums and the arithmetic that advances it: the seam through
 // which the window, the runner and the analysis reach the model, whatever the
@@ -125,7 +154,25 @@ public:
     virtual long double KineticEnergy() const = 0;
     virtual long double PotentialEnergy() const = 0;
     virtual long double SpringEnergy() const = 0;
+
+    // The whole state of the row (see EngineState). Throws std::logic_error
+    // without a row.
+    virtual EngineState SaveState() const = 0;
+
+    // Puts the row, its parameters, scheme, drive and front back as state
+    // holds them, so that it steps on exactly as the row state was taken
+    // from. Refuses, changing nothing: a state of the other precision, rows
+    // of a length other than state.Params.Count, a front outside the row, a
+    // value the engine's arithmetic does not hold exactly
+    // (std::invalid_argument); what Init refuses for state.Params, and what
+    // SetScheme refuses for state.Method.
+    virtual void RestoreState(const EngineState& state) = 0;
 };
+
+// Throws std::invalid_argument, saying why, when state cannot be restored in
+// an engine of precision: the checks RestoreState makes before it changes
+// anything, but for those of memory and of the parameters in double.
+void CheckEngineState(const EngineState& state, ::Precision precision);
 
 // A new engine of the given precision, without a row. The extended engine
 // works on the process's one extended chain (Sol, K, FrontIndex), so that its

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -216,4 +218,50 @@ long double ExtendedEngine::SpringEnergy() const
     const long double sum = bands + closing;
     CheckFloatingPointFaultsAfter(sum);
     return sum;
+}
+
+EngineState ExtendedEngine::SaveState() const
+{
+    if (Sol.N < 2)
+        throw std::logic_error("There is no chain to save: build one with at least 2 pendulums first");
+    EngineState state;
+    state.Precision = ::Precision::Extended;
+    state.Params = params_;
+    state.Method = scheme_;
+    state.Ends = ends_;
+    state.Angles = Sol.Phi;
+    state.Velocities = Sol.Omega;
+    state.Time = Sol.Time;
+    state.Driving = Sol.Driving;
+    state.Front = FrontIndex;
+    state.DriveStartAngle = clock_.StartAngle;
+    state.DriveStartTime = clock_.StartTime;
+    state.DriveRate = clock_.Rate;
+    for (std::size_t s = 0; s < 3; ++s)
+        state.CarriedStageVelocities[s] = K[s].Vel[0];
+    return state;
+}
+
+void ExtendedEngine::RestoreState(const EngineState& state)
+{
+    CheckEngineState(state, ::Precision::Extended);
+    std::vector<long double> phi = state.Angles;
+    std::vector<long double> omega = state.Velocities;
+    // The last call that can fail, and it changes nothing when it does.
+    InitChain(state.Params);
+    Sol.Phi.swap(phi);
+    Sol.Omega.swap(omega);
+    Sol.Time = state.Time;
+    Sol.Driving = state.Driving;
+    FrontIndex = state.Front;
+    for (std::size_t s = 0; s < 3; ++s)
+        K[s].Vel[0] = state.CarriedStageVelocities[s];
+    params_ = state.Params;
+    scheme_ = state.Method;
+    ends_ = state.Ends;
+    clock_ = {state.DriveStartAngle, state.DriveStartTime, state.DriveRate};
+    // The symplectic step's kept accelerations are formed afresh: without
+    // friction they are the same bits at the same angles (only the sign of a
+    // zero friction term could differ, and only where it adds to nothing).
+    stepper_.Forget();
 }

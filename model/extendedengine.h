@@ -36,6 +36,8 @@ public:
     long double KineticEnergy() const override;
     long double PotentialEnergy() const override;
     long double SpringEnergy() const override;
+    EngineState SaveState() const override;
+    void RestoreState(const EngineState& state) override;
 
 private:
     // A step of a row whose ends are not the reference's, in the scheme's

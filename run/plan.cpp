@@ -11,7 +11,12 @@ std::int32_t CourseTickSteps()
 
 bool TimeReached(const RunPlan& plan, long double time)
 {
-    return time >= plan.EndTime - plan.Params.Dt / 2;
+    return TimeReached(plan.EndTime, plan.Params.Dt, time);
+}
+
+bool TimeReached(long double target, long double dt, long double time)
+{
+    return time >= target - dt / 2;
 }
 
 bool IsLastSample(const RunPlan& plan, const Sample& sample)
@@ -25,7 +30,8 @@ std::int64_t PlannedCounts(const RunPlan& plan)
 {
     if (plan.Mode != Advance::Time)
         return plan.Length;
-    const long double steps = std::ceil(plan.EndTime / plan.Params.Dt - 0.5L);
+    const long double start = plan.Start ? plan.Start->Time : 0;
+    const long double steps = std::ceil((plan.EndTime - start) / plan.Params.Dt - 0.5L);
     if (!(steps > 0))
         return 0;
     const long double ticks = std::ceil(steps / plan.TickSteps);

@@ -14,11 +14,13 @@ struct SampleRow {
 };
 
 // The integration step just taken: its number within its tick (1 for a lone
-// step), and whether the first pendulum was driven as it began (after any
-// drive again due before it).
+// step), whether the first pendulum was driven as it began (after any
+// drive again due before it), and the times of the plan's drives again not
+// yet taken (s, ascending), which a saved state carries on.
 struct StepTaken {
     std::int32_t K = 1;
     bool WasDriving = false;
+    std::span<const long double> PendingDriveAgain;
 };
 
 // What follows a run as it goes, in the manner of an ODE solver's observer:

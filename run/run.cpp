@@ -3,13 +3,19 @@
 #include "model/fpfault.h"
 #include "model/scheme.h"
 
+#include <span>
 #include <stdexcept>
 #include <utility>
 
-void BuildChain(Engine& engine, const ChainParams& params)
+namespace {
+
+// Carries out build, the model's refusal of the row it builds thrown as
+// ChainRefused with the model's message.
+template <class Build>
+void RefusedAsChain(Build&& build)
 {
     try {
-        engine.Init(params);
+        build();
     } catch (const std::invalid_argument& e) {
         throw ChainRefused(e.what());
     } catch (const std::length_error& e) {
@@ -19,10 +25,22 @@ void BuildChain(Engine& engine, const ChainParams& params)
     }
 }
 
+} // namespace
+
+void BuildChain(Engine& engine, const ChainParams& params)
+{
+    RefusedAsChain([&] { engine.Init(params); });
+}
+
 void PutStarts(Engine& engine, const std::vector<StartState>& starts)
 {
     for (const StartState& start : starts)
         ApplyStart(engine, EndsOfRow(engine.CurrentEnds()), start);
+}
+
+void RestoreChain(Engine& engine, const EngineState& state)
+{
+    RefusedAsChain([&] { engine.RestoreState(state); });
 }
 
 std::string DescribePlace(const RunPlace& place)
@@ -82,22 +100,26 @@ void Run::CarryOut()
 
 void Run::Reset()
 {
-    // The reference scheme steps every row, so the row is built under it and
-    // the plan's scheme chosen afterwards: a scheme the engine kept from an
-    // earlier row never refuses this one.
-    try {
-        CheckScheme(plan.Method, plan.Params);
-        CheckEnds(plan.Ends, plan.Params);
-    } catch (const std::invalid_argument& e) {
-        throw ChainRefused(e.what());
+    if (plan.Start) {
+        RestoreChain(engine, *plan.Start);
+    } else {
+        // The reference scheme steps every row, so the row is built under it
+        // and the plan's scheme and ends chosen afterwards: a scheme the
+        // engine kept from an earlier row never refuses this one.
+        try {
+            CheckScheme(plan.Method, plan.Params);
+            CheckEnds(plan.Ends, plan.Params);
+        } catch (const std::invalid_argument& e) {
+            throw ChainRefused(e.what());
+        }
+        engine.SetScheme(Scheme{});
+        engine.SetEnds(DefaultEnds);
+        BuildChain(engine, plan.Params);
+        engine.SetScheme(plan.Method);
+        engine.SetEnds(plan.Ends);
+        // The starts and placements were checked against these parameters.
+        PutStarts(engine, plan.Starts);
     }
-    engine.SetScheme(Scheme{});
-    engine.SetEnds(DefaultEnds);
-    BuildChain(engine, plan.Params);
-    engine.SetScheme(plan.Method);
-    engine.SetEnds(plan.Ends);
-    // The starts and placements were checked against these parameters.
-    PutStarts(engine, plan.Starts);
     for (const KinkPlacement& placement : plan.Placements)
         InsertKink(engine, placement);
     nextDriveAgain = 0;
@@ -147,7 +169,7 @@ void Run::StepWithReceivers(std::int32_t k)
 {
     place.Call = RunCall::Step;
     DriveAgainWhenDue();
-    const StepTaken step{k, engine.Driving()};
+    const StepTaken step{k, engine.Driving(), std::span<const long double>(plan.DriveAgainTimes).subspan(nextDriveAgain)};
     engine.Step();
     for (Receiver* receiver : receivers)
         receiver->AfterStep(engine, step);

@@ -25,6 +25,10 @@ void BuildChain(Engine& engine, const ChainParams& params);
 // parameters: the start of every reset, the run's and the window's.
 void PutStarts(Engine& engine, const std::vector<StartState>& starts);
 
+// Puts the saved state back in engine; throws ChainRefused, with the
+// model's message, for a state the engine refuses.
+void RestoreChain(Engine& engine, const EngineState& state);
+
 // The call a run is in, to say where a fault came.
 enum class RunCall {
     Step,      // an integration step, or a receiver's work after it
@@ -67,7 +71,8 @@ private:
 //
 //   for each run r of plan.Runs:
 //       reset: the row built from plan.Params (BuildChain) and stepped by
-//              plan.Method, the kinks placed, every receiver's Started(r)
+//              plan.Method, or the state plan.Start put back
+//              (RestoreChain), the kinks placed, every receiver's Started(r)
 //       sample 0
 //       for each count of plan.Length, or until the simulated time is
 //       within half a step of plan.EndTime (Advance::Time):

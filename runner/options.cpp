@@ -4,6 +4,7 @@
 #include "text/parameters.h"
 #include "setup/setup.h"
 #include "runner/startoptions.h"
+#include "state/statefile.h"
 
 #include <algorithm>
 #include <array>
@@ -67,7 +68,8 @@ constexpr std::string_view RunOnlyOptions[] = {"--ticks", "--steps", "--time", "
                                                "--exact", "--kinks", "--map", "--kink", "--antikink",
                                                "--drive-again-at", "--threads", "--integrator", "--drive",
                                                "--ends", "--breather", "--normal-mode", "--wave-packet", "--thermal",
-                                               "--profile", "--video", "--fps", "--size", "--view"};
+                                               "--profile", "--video", "--fps", "--size", "--view", "--start-from",
+                                               "--save-state", "--save-state-at"};
 
 // The options that only shape the video of --video.
 constexpr std::string_view VideoCompanions[] = {"--fps", "--size", "--view"};
@@ -82,6 +84,60 @@ std::pair<int, int> VideoSizeValue(std::string_view text)
     const std::int32_t width = CountValue("--size", text.substr(0, by), MinVideoSide, MaxVideoSide);
     const std::int32_t height = CountValue("--size", text.substr(by + 1), MinVideoSide, MaxVideoSide);
     return {width, height};
+}
+
+// The options that set what --start-from takes from its state file.
+constexpr std::string_view StateOptions[] = {"--setup", "--precision", "--integrator", "--drive", "--max-angle-mode",
+                                             "--full-turn-mode", "--kink", "--antikink", "--ends",
+                                             "--breather", "--normal-mode", "--wave-packet",
+                                             "--thermal", "--profile"};
+
+// A --save-state-at value, T:FILE: the time as --time takes it, then the file.
+StateSave StateSaveValue(std::string_view text)
+{
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos || colon + 1 == text.size())
+        throw OptionError("--save-state-at needs the time and the file as T:FILE, not " + Quoted(text));
+    StateSave save;
+    long double time = 0;
+    try {
+        time = TextToExtended(text.substr(0, colon), DecimalPoint);
+    } catch (const ConversionError& e) {
+        throw OptionError(std::string("--save-state-at: ") + e.what());
+    }
+    if (!(time >= 0) || !std::isfinite(time))
+        throw OptionError("--save-state-at: " + Quoted(text.substr(0, colon)) +
+                          " s is not a time a run can reach: give 0 or more seconds");
+    save.Time = time;
+    save.File = text.substr(colon + 1);
+    return save;
+}
+
+// Lays the state of options.StartFile over options: its chain, precision,
+// integrator and drive, and its drives again still to come beside those
+// given. Refuses a file that cannot be read and a drive again before the
+// state's time.
+void StartFromState(RunOptions& options)
+{
+    SavedState saved;
+    try {
+        saved = ReadStateFile(options.StartFile);
+    } catch (const StateFileError& e) {
+        throw OptionError(std::string("--start-from: ") + e.what());
+    }
+    const EngineState& state = saved.Engine;
+    for (const long double time : options.Play.DriveAgainTimes)
+        if (time < state.Time - state.Params.Dt / 2)
+            throw OptionError("--drive-again-at: " + std::to_string(static_cast<double>(time)) +
+                              " s is before the time of the state started from, " +
+                              std::to_string(static_cast<double>(state.Time)) + " s");
+    options.Play.DriveAgainTimes.insert(options.Play.DriveAgainTimes.end(), saved.DriveAgainTimes.begin(),
+                                        saved.DriveAgainTimes.end());
+    options.Params = state.Params;
+    options.Precision = state.Precision;
+    options.Method = state.Method;
+    options.Ends = state.Ends;
+    options.Start = std::make_shared<const EngineState>(std::move(saved.Engine));
 }
 
 // The simulated time of --time, in seconds: a number of the window's form,
@@ -133,6 +189,7 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
 
     std::optional<std::string> runOption; // the first option that only a run reads
     std::optional<std::string> videoCompanion; // the first option that shapes the video
+    std::optional<std::string> stateOption; // the first option that sets what a state file holds
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view arg = args[i];
@@ -162,6 +219,9 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
         if (!videoCompanion &&
             std::find(std::begin(VideoCompanions), std::end(VideoCompanions), name) != std::end(VideoCompanions))
             videoCompanion = name;
+        if (!stateOption && (std::find(std::begin(StateOptions), std::end(StateOptions), name) != std::end(StateOptions) ||
+                             FindParameterOption(name)))
+            stateOption = name;
         if (name == "--ticks" || name == "--steps" || name == "--time") {
             if (lengthOption && *lengthOption != option.Name)
                 throw OptionError("Only one of --ticks, --steps and --time can be given, not both " +
@@ -259,6 +319,18 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
             if (modeOption && *modeOption != option.Name)
                 throw OptionError("--max-angle-mode and --full-turn-mode cannot be used together");
             modeOption = option.Name;
+        } else if (name == "--start-from") {
+            if (!run.StartFile.empty())
+                throw OptionError("--start-from can be given only once");
+            run.StartFile = value();
+            if (run.StartFile.empty())
+                throw OptionError("--start-from needs a file name");
+        } else if (name == "--save-state") {
+            run.SaveStateFile = value();
+            if (run.SaveStateFile.empty())
+                throw OptionError("--save-state needs a file name");
+        } else if (name == "--save-state-at") {
+            run.StateSaves.push_back(StateSaveValue(value()));
         } else if (name == "--setup") {
             if (setupFile)
                 throw OptionError("--setup can be given only once");
@@ -272,6 +344,9 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
         }
     }
 
+    if (!run.StartFile.empty() && stateOption)
+        throw OptionError("--start-from takes the chain, its precision, integrator and drive from the state file, "
+                          "so " + *stateOption + " cannot be given with it");
     Setup setup = StartingSetup(setupFile);
     run.SetupFile = setupFile.value_or("");
     for (std::size_t i = 0; i < texts.size(); ++i)
@@ -290,14 +365,21 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
         throw OptionError(*videoCompanion + " shapes the video of --video, which is not given");
     if (!lengthOption)
         throw OptionError("Give the length of the run with --ticks or --steps, or the time it reaches with --time, see --help");
-    if (!(run.Params.Dt > 0)) {
+    if (!run.StartFile.empty()) {
+        StartFromState(run);
+        if (!(run.Params.Dt > 0))
+            throw OptionError("--start-from: the state's time step, " + std::to_string(static_cast<double>(run.Params.Dt)) +
+                              " s, is not above zero: time would stand still or run backwards");
+    } else if (!(run.Params.Dt > 0)) {
         const auto dt = std::find_if(ParameterFields.begin(), ParameterFields.end(),
                                      [](const ParameterField& field) { return field.Member == &ChainParams::Dt; });
         throw OptionError("--dt: the time step " + Quoted(setup.Texts[FieldIndex(*dt)]) +
                           " s is not above zero: time would stand still or run backwards");
     }
-    run.Method = ChosenScheme(setup.Method, integratorOption, driveOption, run.Params);
-    run.Ends = endsOption.value_or(setup.Ends);
+    if (!run.Start) {
+        run.Method = ChosenScheme(setup.Method, integratorOption, driveOption, run.Params);
+        run.Ends = endsOption.value_or(setup.Ends);
+    }
     try {
         CheckEnds(run.Ends, run.Params);
     } catch (const std::invalid_argument& e) {
@@ -324,6 +406,11 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
         throw OptionError(setupStarts ? RefusalOfChain(run, e.what()) : e.what());
     }
     CheckPlayOptions(run.Play, run.Params, run.Ends);
+    for (const StateSave& save : run.StateSaves)
+        if (run.Mode == Advance::Time && save.Time > run.EndTime + run.Params.Dt)
+            throw OptionError("--save-state-at: the run ends at " + std::to_string(static_cast<double>(run.EndTime)) +
+                              " s, before " + std::to_string(static_cast<double>(save.Time)) + " s, so " +
+                              Quoted(save.File) + " would never be written");
     if (!run.MapFile.empty() && RowsWritten(run) > MaxMapRows)
         throw OptionError("--map: the run writes " + std::to_string(RowsWritten(run)) +
                           " rows, more than the map's limit of " + std::to_string(MaxMapRows) + " rows");
@@ -399,6 +486,7 @@ RunPlan PlanOf(const RunOptions& options)
     plan.Precision = options.Precision;
     plan.Params = options.Params;
     plan.Starts = options.Starts;
+    plan.Start = options.Start;
     plan.Placements = options.Play.Placements;
     plan.DriveAgainTimes = options.Play.DriveAgainTimes;
     plan.Method = options.Method;
@@ -492,6 +580,30 @@ std::string HelpText()
     text += "\n";
     text += StartHelpText();
     text +=
+        "\n"
+        "State files (NumPy .npz archives: numpy.load reads them; see the README):\n"
+        "  --save-state FILE     at the end of the run, save the row's whole state to\n"
+        "                        FILE: every angle and angular velocity, the time,\n"
+        "                        the drive, the front, the parameters, the engine,\n"
+        "                        integrator and drive, the drives again still to come\n"
+        "                        and the stage values the next step reads; with\n"
+        "                        --runs, the last run's. Not written when a fault or a\n"
+        "                        signal stops the run\n"
+        "  --save-state-at T:FILE  save it at the first step boundary at T s or later\n"
+        "                        (within half a step, as --time ends a run);\n"
+        "                        repeatable; a T the run does not reach fails it\n"
+        "  --start-from FILE     start each run from the state in FILE instead of the\n"
+        "                        row the parameters build: the run goes on exactly as\n"
+        "                        the saved one would have, --time T still the time to\n"
+        "                        reach. The file sets the chain, the precision, the\n"
+        "                        integrator and the drive, so their options, --setup,\n"
+        "                        the modes and --kink/--antikink are refused with it;\n"
+        "                        the length, output, --threads, --runs, the state\n"
+        "                        files and --drive-again-at (at or after the state's\n"
+        "                        time, beside the file's own) go with it. The kink\n"
+        "                        tracker of --kinks does not travel in the file: its\n"
+        "                        speed fit warms up again over the first 0.5 s.\n"
+        "                        --summary takes all three; --sweep refuses them\n"
         "\n"
         "Arithmetic:\n"
         "  --precision P         extended (default, or the setup file's): 80-bit\n"

@@ -9,8 +9,10 @@
 #include "run/sample.h"
 #include "video/videoformat.h"
 #include "start/startstate.h"
+#include "state/statesaver.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -53,6 +55,13 @@ struct RunOptions {
     ::Precision Precision = ::Precision::Extended; // the engine that advances the chain
     int Threads = 0;                 // threads a step is split over; 0: the automatic choice
     std::string SetupFile;           // the --setup file the chain was read from; empty for none
+    // --start-from: the file, and the state each run starts from instead of
+    // the reset (Params, Method and Precision are then its own); empty and
+    // null for none.
+    std::string StartFile;
+    std::shared_ptr<const EngineState> Start;
+    std::string SaveStateFile;       // --save-state: the last run's state at its end; empty for none
+    std::vector<StateSave> StateSaves; // --save-state-at, in the order given
 };
 
 // A count of the runner's own (--ticks, --steps, --every, --runs, --threads,

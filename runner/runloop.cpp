@@ -5,7 +5,9 @@
 #include "model/engine.h"
 #include "model/threads.h"
 #include "run/blowupwatch.h"
+#include "text/numbertext.h"
 #include "runner/interruption.h"
+#include "state/statesaver.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -122,7 +124,8 @@ void RunChain(const RunOptions& options, Engine& engine, CsvWriter& csv, Progres
     });
     // Last, so that a signal stops the run once the sample's row is written.
     InterruptionCheck interruption(plan);
-    std::vector<Receiver*> receivers{&course, &blowUp};
+    StateSaver saver(plan, options.SaveStateFile, options.StateSaves);
+    std::vector<Receiver*> receivers{&course, &blowUp, &saver};
     receivers.insert(receivers.end(), more.begin(), more.end());
     std::optional<ProgressReceiver> shown;
     if (progress)
@@ -139,6 +142,20 @@ void RunChain(const RunOptions& options, Engine& engine, CsvWriter& csv, Progres
     } catch (const RunFault&) {
         csv.Flush();
         throw;
+    } catch (const StateFileError&) {
+        csv.Flush();
+        throw;
     }
     csv.Flush();
+    CheckStatesSaved(saver);
+}
+
+void CheckStatesSaved(const StateSaver& saver)
+{
+    const std::vector<StateSave> missed = saver.Missed();
+    if (missed.empty())
+        return;
+    throw std::runtime_error("--save-state-at: the run ended before " +
+                             std::to_string(static_cast<double>(missed.front().Time)) + " s, so " +
+                             Quoted(missed.front().File) + " was not written");
 }

@@ -1,6 +1,7 @@
 #include "study/studycommand.h"
 
 #include "csv/csvwriter.h"
+#include "files/wholefile.h"
 #include "runner/interruption.h"
 #include "study/merge.h"
 #include "runner/exitstatus.h"
@@ -16,6 +17,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -36,6 +40,18 @@ int Merge(const std::vector<std::string>& paths)
 int RunOne(const std::vector<std::string>& args)
 {
     const RunOptions options = ParseRunnerArgs(args);
+    std::vector<std::pair<std::string, std::string>> written;
+    if (!options.SaveStateFile.empty())
+        written.emplace_back("--save-state", options.SaveStateFile);
+    for (const StateSave& save : options.StateSaves)
+        written.emplace_back("--save-state-at", save.File);
+    for (const auto& [option, file] : written) {
+        try {
+            CheckWritable(file);
+        } catch (const WriteError& e) {
+            return Report(ExitUsage, option + ": cannot write '" + file + "': " + e.what());
+        }
+    }
     if (options.Threads > 0)
         SetModelThreads(options.Threads);
     Summary summary;

@@ -14,6 +14,10 @@ namespace {
 constexpr std::string_view CourseOptions[] = {"--every", "--runs", "--state", "--kinks", "--map",
                                              "--theory", "--video", "--fps", "--size", "--view"};
 
+// The runner's options of one run's state, which a sweep's many runs, set by
+// set, cannot share.
+constexpr std::string_view StateFileOptions[] = {"--start-from", "--save-state", "--save-state-at"};
+
 // The most runs a study keeps going at once, each a process: more would
 // only crowd the machine.
 constexpr std::int64_t MaxJobs = 1024;
@@ -140,6 +144,14 @@ private:
                 if (arg == option || arg.starts_with(std::string(option) + "="))
                     throw OptionError(std::string(option) + " has no meaning with --summary or --sweep, which "
                                                            "write one row per run instead of its course");
+        if (study.Sweeps.empty())
+            return;
+        for (const std::string& arg : study.RunnerArgs)
+            for (const std::string_view option : StateFileOptions)
+                if (arg == option || arg.starts_with(std::string(option) + "="))
+                    throw OptionError(std::string(option) +
+                                      " belongs to one run, and a sweep makes many, each from the parameters and "
+                                      "scheme of its set: use it with --summary or a course instead");
     }
 
     std::span<const char* const> args;

@@ -5,6 +5,8 @@
 #include "run/blowupwatch.h"
 #include "run/run.h"
 #include "runner/interruption.h"
+#include "runner/runloop.h"
+#include "state/statesaver.h"
 #include "study/kinkfigures.h"
 #include "study/studyparameters.h"
 
@@ -83,9 +85,10 @@ Summary RunSummary(const RunOptions& options)
     summary.Start = StartColumn(options);
     SummaryReceiver receiver(summary, kinks);
     BlowUpWatch blowUp(options.Params);
+    StateSaver saver(plan, options.SaveStateFile, options.StateSaves);
     InterruptionCheck interruption(plan);
     try {
-        Run(*engine, plan, {&receiver, &blowUp, &interruption}).CarryOut();
+        Run(*engine, plan, {&receiver, &blowUp, &saver, &interruption}).CarryOut();
     } catch (const RunFault& e) {
         summary.Ended = e.Fault() + Where(e.Place());
     } catch (const RunInterrupted& e) {
@@ -94,6 +97,8 @@ Summary RunSummary(const RunOptions& options)
     summary.EndTime = engine->Time();
     summary.Warning = blowUp.Warning().value_or("");
     kinks.Fill(summary);
+    if (summary.Ended == "ok")
+        CheckStatesSaved(saver);
     return summary;
 }
 

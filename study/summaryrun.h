@@ -11,6 +11,11 @@
 // The drive's end is seen after the very step that ends it (the last one,
 // after a drive again).
 //
+// The states of --save-state and --save-state-at are saved as in a course
+// (RunChain): a state file that cannot be written throws StateFileError, and
+// a time of --save-state-at a run that ended well never reached throws
+// std::runtime_error.
+//
 // Throws ChainRefused when the model refuses the parameters. A floating-point
 // fault ends the run early and goes in the summary's Ended, with the tick or
 // step it came in.

@@ -135,6 +135,51 @@ void TForm1::Reset()
     ResetTo(ReadParams());
 }
 
+void TForm1::RestoreTo(const EngineState& state)
+{
+    if (engine->Precision() == state.Precision) {
+        engine->RestoreState(state);
+    } else {
+        // Built aside, so that a state the new engine refuses changes nothing.
+        std::unique_ptr<Engine> chosen = MakeEngine(state.Precision);
+        chosen->RestoreState(state);
+        engine = std::move(chosen);
+    }
+    precision = state.Precision;
+    scheme = state.Method;
+    hand.Release();
+    Grip->Drop();
+    DrawOrStop(*this);
+    emit ChainReset();
+}
+
+void TForm1::ResetToState(const EngineState& state, std::function<void()> shown)
+{
+    if (stepping) {
+        pendingState.emplace(state, std::move(shown));
+        pendingReset.reset();
+        pendingEdits.clear();
+        Worker->Halt();
+        return;
+    }
+    if (Worker->Busy())
+        throw std::logic_error("The row cannot be put back while a step is abandoned");
+    RestoreTo(state);
+    if (shown)
+        shown();
+}
+
+void TForm1::ReadAtStepBoundary(std::function<void(const Engine&)> read)
+{
+    if (stepping) {
+        pendingReads.push_back(std::move(read));
+        Worker->Halt();
+        return;
+    }
+    if (ChainExists(*engine))
+        read(*engine);
+}
+
 void TForm1::ReportError(const std::exception& error)
 {
     ShowError(QString::fromUtf8(error.what()));
@@ -193,6 +238,24 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 void TForm1::RunDeferred()
 {
+    for (const std::function<void(const Engine&)>& read : std::exchange(pendingReads, {})) {
+        try {
+            if (ChainExists(*engine))
+                read(*engine);
+        } catch (const std::exception& error) {
+            ReportError(error);
+        }
+    }
+    if (pendingState) {
+        auto [state, shown] = *std::exchange(pendingState, std::nullopt);
+        try {
+            RestoreTo(state);
+            if (shown)
+                shown();
+        } catch (const std::exception& error) {
+            ReportError(error);
+        }
+    }
     if (pendingReset) {
         const ChainParams params = *std::exchange(pendingReset, std::nullopt);
         try {
@@ -231,6 +294,7 @@ void TForm1::Button1Click()
     try {
         if (stepping) {
             pendingReset = ReadParams();
+            pendingState.reset();
             pendingEdits.clear();
             Worker->Halt();
             return;

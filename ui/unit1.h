@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class HandGrip;
@@ -167,6 +168,20 @@ public:
     // ShowError, and must leave the row as it was.
     void EditRow(std::function<void(Engine&)> edit);
 
+    // Puts the row back as state holds it, in the engine of its precision,
+    // letting go of a pendulum the hand held: a Reset to a saved state. At
+    // once when no steps run, else at the next step boundary, as a Reset
+    // given then is. state's precision and scheme become those chosen for
+    // the next Reset. A state the engine refuses is reported through
+    // ShowError (or thrown, at once) and changes nothing; once the row is in
+    // place and drawn, shown is called and ChainReset emitted.
+    void ResetToState(const EngineState& state, std::function<void()> shown);
+
+    // Reads the row at a step boundary without changing it: at once when no
+    // steps run, else once the step under way has ended. What read throws is
+    // reported through ShowError (or thrown, at once). Nothing without a row.
+    void ReadAtStepBoundary(std::function<void(const Engine&)> read);
+
 signals:
     // A Reset built a new row and drew it.
     void ChainReset();
@@ -253,6 +268,9 @@ private:
     // Builds the chain from params and draws it.
     void ResetTo(const ChainParams& params);
 
+    // Puts the row back as state holds it and draws it.
+    void RestoreTo(const EngineState& state);
+
     // Runs count calls of step on Worker, then reads the row there into
     // readouts, waiting in a local event loop; the number of steps completed,
     // or nothing when the wait was abandoned. Rethrows what failed.
@@ -286,6 +304,9 @@ private:
     bool stepping = false;
     QEventLoop* waiting = nullptr;
     std::optional<ChainParams> pendingReset;
+    // A Reset to a saved state deferred while steps ran, and what follows it.
+    std::optional<std::pair<EngineState, std::function<void()>>> pendingState;
+    std::vector<std::function<void(const Engine&)>> pendingReads;
     bool pendingStep = false;
     // The hand that holds a pendulum of the row, applied between steps, and
     // whether the mouse moved it while steps ran.

@@ -41,7 +41,7 @@ field Description | grep -q 'kink' || fail "the description does not say what th
 
 # dpkg-shlibdeps writes each library's package with its lowest version.
 depends=$(field Depends)
-for library in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6 libavcodec59 libavformat59; do
+for library in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6 libavcodec59 libavformat59 libzip4; do
     case ", $depends" in
     *", $library (>= "*) ;;
     *) fail "Depends '$depends' has no versioned $library" ;;

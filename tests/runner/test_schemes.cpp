@@ -208,8 +208,8 @@ TEST(EndsCourse, TheSummaryNamesTheEnds)
     const std::vector<std::string> header = CsvFields(done.Out.substr(0, lineEnd));
     const std::vector<std::string> row = CsvFields(done.Out.substr(lineEnd + 1, done.Out.size() - lineEnd - 2));
     ASSERT_EQ(header.size(), row.size());
-    EXPECT_EQ(header.back(), "ends");
-    EXPECT_EQ(row.back(), "ring");
+    EXPECT_EQ(header[header.size() - 2], "ends");
+    EXPECT_EQ(row[row.size() - 2], "ring");
     const std::size_t charge =
         static_cast<std::size_t>(std::find(header.begin(), header.end(), "net-charge") - header.begin());
     ASSERT_LT(charge, row.size());

@@ -157,7 +157,8 @@ TEST(SchemeSweep, GivesOneRowPerSchemeAsItsOwnSummary)
         ASSERT_EQ(rows.size(), c.Options.size() + 1);
         EXPECT_TRUE(rows[0].ends_with(",ended,warning,integrator,drive,ends,start")) << rows[0];
         for (std::size_t i = 0; i < c.Options.size(); ++i) {
-            EXPECT_TRUE(rows[i + 1].ends_with(",ok,," + c.Named[i] + ",")) << rows[i + 1];
+            // The start column follows: the kink placed, where one is.
+            EXPECT_NE(rows[i + 1].find(",ok,," + c.Named[i] + ","), std::string::npos) << rows[i + 1];
             const Finished alone = RunSoliton(With(With(base, c.Options[i]), {"--summary"}));
             ASSERT_EQ(alone.Status, 0) << alone.Err;
             EXPECT_EQ(WithoutSet(rows[i + 1]), Lines(alone.Out)[1]);
