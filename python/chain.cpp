@@ -6,19 +6,8 @@
 
 #include <utility>
 
-namespace {
-
-// The engine of options' precision; its refusal of a second extended engine
-// passes as it is.
-std::unique_ptr<Engine> EngineOf(const RunOptions& options)
-{
-    return MakeEngine(options.Precision);
-}
-
-} // namespace
-
 ScriptChain::ScriptChain(const RunOptions& options)
-    : options(options), engine(EngineOf(options)), doubleEngine(dynamic_cast<DoubleEngine*>(engine.get())),
+    : options(options), engine(MakeEngine(options.Precision)), doubleEngine(dynamic_cast<DoubleEngine*>(engine.get())),
       tracker(KinkSpeedLimit(options.Params)), tracking(tracker, static_cast<double>(options.Params.Spacing)),
       kinkFigures(options.Params), summaryReceiver(summary, kinkFigures), blowUp(options.Params)
 {

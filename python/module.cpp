@@ -831,6 +831,10 @@ down, ready for matplotlib's imshow.)")
         .def("__repr__", [](const PyChain& chain) { return chain.description; });
 
     m.def(
+        "threads", [] { return ModelThreadsAutomatic() ? 0 : ModelThreads(); },
+        "The threads every step of the process is split over, as Chain(threads=...) last set them; 0 for the "
+        "automatic choice (every core where that is measured to be faster than one thread).");
+    m.def(
         "_course_csv",
         [](const py::object& array, const std::string& path, bool exact, bool steps, bool kinks, bool state,
            std::int32_t pendulums) {

@@ -12,9 +12,9 @@ soliton-run, so its courses are soliton-run's to the bit.
 
 import numpy as np
 
-from ._soliton import PARAMETERS, Chain, Energies, Figure, Kinks, Tick, _course_csv
+from ._soliton import PARAMETERS, Chain, Energies, Figure, Kinks, Tick, _course_csv, threads
 
-__all__ = ["Chain", "Course", "Energies", "Figure", "Kinks", "Tick", "PARAMETERS"]
+__all__ = ["Chain", "Course", "Energies", "Figure", "Kinks", "Tick", "PARAMETERS", "threads"]
 
 
 class Course(np.ndarray):
