@@ -3,13 +3,15 @@
 # it with dpkg-deb: its name, version, section, homepage and maintainer; its
 # dependencies, derived by dpkg-shlibdeps from the libraries the programs link
 # (versioned, and naming Qt's widgets library); the files inside, with their
-# modes; and that the packaged runner runs.
-# Usage: debpackage.sh BUILD_DIR APP_ID VERSION HOMEPAGE
+# modes; that the packaged runner runs; and, when built, that the Python
+# package lies in Debian's dist-packages and imports there.
+# Usage: debpackage.sh BUILD_DIR APP_ID VERSION HOMEPAGE [PYTHON]
 set -eu
 build=$1
 id=$2
 version=$3
 homepage=$4
+python=${5:-}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 fail() {
@@ -65,3 +67,14 @@ done
 # The programs are stripped for the package; the runner still runs.
 dpkg-deb --extract "$deb" "$out/root"
 "$out/root/usr/bin/soliton-run" --help >/dev/null || fail "the packaged soliton-run does not run"
+
+if [ -n "$python" ]; then
+    case ", $depends," in
+    *", python3-numpy,"*) ;;
+    *) fail "Depends '$depends' has no python3-numpy" ;;
+    esac
+    grep -q -- "-rw-r--r-- root/root \./usr/lib/python3/dist-packages/soliton/_soliton\.cpython-.*\.so$" \
+        "$out/contents.txt" || fail "the Python module is not in /usr/lib/python3/dist-packages/soliton"
+    PYTHONPATH=$out/root/usr/lib/python3/dist-packages "$python" -c 'import soliton; help(soliton.Chain)' \
+        >/dev/null || fail "the packaged Python package does not import"
+fi
