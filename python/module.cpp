@@ -67,14 +67,17 @@ std::string ValueText(const std::string& name, py::handle value)
         return value.cast<std::string>();
     if (py::isinstance<py::bool_>(value))
         throw py::type_error(name + " takes a number or its text, not a bool");
-    static const py::object longdouble = py::module_::import("numpy").attr("longdouble");
+    // Held for the process's life: a static object would be released after
+    // the interpreter has gone.
+    static const py::handle longdouble = py::object(py::module_::import("numpy").attr("longdouble")).release();
     if (py::isinstance(value, longdouble)) {
         const auto array = py::array_t<long double>::ensure(value);
         return ExactText(*array.data());
     }
     if (PyIndex_Check(value.ptr()))
         return py::str(py::reinterpret_steal<py::object>(PyNumber_Index(value.ptr()))).cast<std::string>();
-    if (PyFloat_Check(value.ptr()) || py::isinstance(value, py::module_::import("numpy").attr("floating")))
+    static const py::handle floating = py::object(py::module_::import("numpy").attr("floating")).release();
+    if (PyFloat_Check(value.ptr()) || py::isinstance(value, floating))
         return ExactText(static_cast<long double>(value.cast<double>()));
     throw py::type_error(name + " takes a str, an int, a float or an np.longdouble, not " +
                          py::str(py::type::handle_of(value).attr("__name__")).cast<std::string>());
