@@ -41,6 +41,30 @@ void CourseRecorder::Receive(const Sample& received, const SampleRow& row)
     }
 }
 
+MapRecorder::MapRecorder(const RunPlan& plan, std::int32_t every, std::int32_t maxColumns)
+    : plan(plan), every(every), binning(plan.Params.Count, maxColumns)
+{
+}
+
+bool MapRecorder::WantsRow(const Sample& sample) const
+{
+    return sample.Count % every == 0 || IsLastSample(plan, sample);
+}
+
+void MapRecorder::Receive(const Sample& sample, const SampleRow& row)
+{
+    if (!WantsRow(sample))
+        return;
+    const std::size_t start = indices.size();
+    indices.resize(start + static_cast<std::size_t>(binning.Columns()));
+    binning.Colour(row.Angles, std::span<std::uint8_t>(indices).subspan(start));
+}
+
+std::int64_t MapRecorder::Lines() const
+{
+    return static_cast<std::int64_t>(indices.size() / static_cast<std::size_t>(binning.Columns()));
+}
+
 std::string CourseCsv(const CourseRows& rows, Advance mode, bool exact, bool kinks, bool state,
                       std::int32_t pendulums)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/kinktracker.h"
+#include "analysis/mapbinning.h"
 #include "model/chain.h"
 #include "run/plan.h"
 #include "run/receiver.h"
@@ -40,6 +41,29 @@ private:
     double spacing;
     KinkTracker tracker;
     CourseRows& rows;
+};
+
+// Keeps the space-time map of a stretch as soliton-run's --map draws it: a
+// line of palette entries (analysis/colourmap.h) for every row a course of
+// every every-th sample keeps, the row binned into at most maxColumns
+// columns; one byte a column, whatever the row's length.
+class MapRecorder final : public Receiver {
+public:
+    MapRecorder(const RunPlan& plan, std::int32_t every, std::int32_t maxColumns);
+
+    bool WantsRow(const Sample& sample) const override;
+    void Receive(const Sample& sample, const SampleRow& row) override;
+
+    const ColumnBinning& Binning() const { return binning; }
+    // Lines() x Binning().Columns() palette entries, the first line first.
+    const std::vector<std::uint8_t>& Indices() const { return indices; }
+    std::int64_t Lines() const;
+
+private:
+    const RunPlan& plan;
+    std::int32_t every;
+    ColumnBinning binning;
+    std::vector<std::uint8_t> indices;
 };
 
 // The bytes soliton-run writes for the course of rows (CsvWriter): the

@@ -3,7 +3,6 @@
 
 #include "analysis/colourmap.h"
 #include "analysis/discretekink.h"
-#include "analysis/mapbinning.h"
 #include "analysis/theory.h"
 #include "csv/csvwriter.h"
 #include "model/fpfault.h"
@@ -801,24 +800,17 @@ Extended engine: a new np.longdouble array holding the 80-bit values exactly.)")
                 plan.Mode = stretch.Mode;
                 plan.Length = stretch.Length;
                 plan.EndTime = stretch.EndTime;
-                CourseRows rows;
-                CourseRecorder recorder(plan, count, false, true, rows);
-                CarryReleased(chain, stretch, {&recorder});
-                const std::int32_t n = chain.chain->Model().Count();
-                const ColumnBinning binning(n, most);
-                const auto lines = static_cast<py::ssize_t>(rows.Samples.size());
-                py::array_t<std::uint8_t> image({lines, static_cast<py::ssize_t>(binning.Columns()), py::ssize_t{3}});
-                std::vector<std::uint8_t> indices(static_cast<std::size_t>(binning.Columns()));
+                MapRecorder map(plan, count, most);
+                CarryReleased(chain, stretch, {&map});
+                const auto lines = static_cast<py::ssize_t>(map.Lines());
+                py::array_t<std::uint8_t> image(
+                    {lines, static_cast<py::ssize_t>(map.Binning().Columns()), py::ssize_t{3}});
                 std::uint8_t* pixel = image.mutable_data();
-                for (py::ssize_t line = 0; line < lines; ++line) {
-                    binning.Colour(std::span<const long double>(rows.Angles.data() + line * n, static_cast<std::size_t>(n)),
-                                   indices);
-                    for (const std::uint8_t index : indices) {
-                        const std::uint32_t colour = CyclicPalette()[index];
-                        *pixel++ = static_cast<std::uint8_t>(colour >> 16);
-                        *pixel++ = static_cast<std::uint8_t>(colour >> 8);
-                        *pixel++ = static_cast<std::uint8_t>(colour);
-                    }
+                for (const std::uint8_t index : map.Indices()) {
+                    const std::uint32_t colour = CyclicPalette()[index];
+                    *pixel++ = static_cast<std::uint8_t>(colour >> 16);
+                    *pixel++ = static_cast<std::uint8_t>(colour >> 8);
+                    *pixel++ = static_cast<std::uint8_t>(colour);
                 }
                 return image;
             },

@@ -140,6 +140,19 @@ def test_the_map_has_a_line_per_row_and_a_column_per_bin():
     assert binned.shape == (2, 7, 3)
 
 
+def test_the_map_is_the_runners(run_program, tmp_path):
+    matplotlib_image = pytest.importorskip("matplotlib.image")
+    chain = soliton.Chain(precision="double", pendulums=40, angular_velocity=20)
+    image = chain.space_time_map(ticks=5, every=2, columns=16)
+    run_program("--precision", "double", "--pendulums", "40", "--angular-velocity", "20", "--ticks", "5", "--every",
+                "2", "--map", str(tmp_path / "map.png"))
+    drawn = np.rint(matplotlib_image.imread(tmp_path / "map.png")[..., :3] * 255).astype(np.uint8)
+    assert drawn.shape == (4, 40, 3)
+    binned = soliton.Chain(precision="double", pendulums=40, angular_velocity=20).space_time_map(ticks=5, every=2)
+    assert np.array_equal(binned, drawn)
+    assert image.shape == (4, 16, 3)
+
+
 def test_drive_again_turns_the_first_pendulum_once_more():
     chain = soliton.Chain(precision="double")
     chain.run(time=7)
