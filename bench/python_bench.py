@@ -72,7 +72,7 @@ class NumpyChain:
         self.gravity = -mass * 9.81 * cm / inertia
         self.bands = (prestression / spacing) * arm * arm / inertia
         x = np.arange(pendulums) * spacing
-        self.phi = 4 * np.arctan(np.exp(-(x - x[pendulums // 2]) / 0.15))
+        self.phi = 4 * np.arctan(np.exp(np.clip(-(x - x[pendulums // 2]) / 0.15, -700, 700)))
         self.omega = np.zeros(pendulums)
         self.torque = np.zeros(pendulums)
 
@@ -96,7 +96,7 @@ class NumpyChain:
 
 
 def numpy_against_engine(repeats):
-    pendulums, steps = 10000, 300
+    pendulums, steps = 10000, 300  # the steps of a tick
     numpy_chain = NumpyChain(pendulums)
     chain = soliton.Chain(precision="double", pendulums=pendulums, threads=1)
     chain.set_state(numpy_chain.phi, numpy_chain.omega)
@@ -105,7 +105,9 @@ def numpy_against_engine(repeats):
         for _ in range(steps):
             numpy_chain.step()
 
-    medians = interleaved({"numpy": numpy_steps, "module": lambda: chain.run(steps=steps)}, repeats)
+    # A tick is 300 steps with one sample after them; run(steps=) would
+    # sample (front, energies, kink tracker) after every step.
+    medians = interleaved({"numpy": numpy_steps, "module": lambda: chain.run(ticks=1)}, repeats)
     per = {name: value / (steps * pendulums) * 1e9 for name, value in medians.items()}
     print("A double step per pendulum-step at N = 10 000, threads=1:")
     print(f"  plain NumPy          {per['numpy']:8.2f} ns")
