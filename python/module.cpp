@@ -24,6 +24,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <csignal>
@@ -187,8 +188,9 @@ class PyChain {
 public:
     PyChain(const RunOptions& options, py::handle threads)
     {
+        std::optional<std::int32_t> count;
         if (!threads.is_none())
-            SetModelThreads(CountValue("threads", ValueText("threads", threads), 1, MaxThreads()));
+            count = CountValue("threads", ValueText("threads", threads), 1, MaxThreads());
         if (options.Precision == Precision::Extended && liveExtended)
             throw std::runtime_error("The extended engine holds one chain per process, and " +
                                      liveExtended->description +
@@ -196,6 +198,9 @@ public:
                                      "use precision='double'");
         description = Describe(options);
         chain = std::make_shared<ScriptChain>(options);
+        // Set once the chain is built: a refused chain changes nothing.
+        if (count)
+            SetModelThreads(*count);
         if (options.Precision == Precision::Extended)
             liveExtended = this;
         else {

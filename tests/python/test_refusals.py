@@ -107,6 +107,10 @@ def test_a_second_extended_chain_names_the_first():
 
 
 def test_threads_set_the_process_and_change_no_result():
+    soliton.Chain(precision="double", threads=3)
+    with pytest.raises(ValueError):
+        soliton.Chain(precision="double", threads=2, pendulums=1)
+    assert soliton.threads() == 3, "a refused chain leaves the thread count"
     rows = []
     for threads in (1, 2, 1):
         chain = soliton.Chain(precision="double", pendulums=5000, threads=threads)
