@@ -1,6 +1,7 @@
 #include "analysis/theory.h"
 
 #include <cmath>
+#include <limits>
 #include <cstdio>
 #include <numbers>
 #include <stdexcept>
@@ -88,4 +89,13 @@ double MovingKinkEnergy(const ChainFigures& figures, double speed)
     if (!(std::isfinite(ratio) && std::abs(ratio) < 1 && std::isfinite(figures.KinkEnergy)))
         return std::nan("");
     return figures.KinkEnergy / std::sqrt(1 - ratio * ratio);
+}
+
+double KinkSpeedLimit(const ChainParams& params)
+{
+    try {
+        return 2 * CharacteristicFigures(params).WaveSpeed;
+    } catch (const std::invalid_argument&) {
+        return std::numeric_limits<double>::infinity();
+    }
 }

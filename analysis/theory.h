@@ -55,3 +55,8 @@ std::vector<std::string> FigureWarnings(const ChainFigures& figures);
 // in J; NaN when |speed| >= c0 (no free kink moves that fast) or when either
 // figure is not finite.
 double MovingKinkEnergy(const ChainFigures& figures, double speed);
+
+// How fast a kink tracker (kinktracker.h) lets the leading kink of the row
+// params builds move between two samples, m/s: twice the wave speed, or any
+// speed where the parameters give none.
+double KinkSpeedLimit(const ChainParams& params);

@@ -330,6 +330,13 @@ void DoubleEngine::ReadRow(std::span<long double> angles, std::span<long double>
     std::copy_n(row_.Omega.begin(), velocities.size(), velocities.begin());
 }
 
+void DoubleEngine::ReadDoubleRow(std::span<double> angles, std::span<double> velocities) const
+{
+    CheckRowLength(angles.size(), velocities.size(), Count());
+    std::copy_n(row_.Phi.begin(), angles.size(), angles.begin());
+    std::copy_n(row_.Omega.begin(), velocities.size(), velocities.begin());
+}
+
 void DoubleEngine::WriteRow(std::span<const long double> angles, std::span<const long double> velocities)
 {
     CheckRowLength(angles.size(), velocities.size(), Count());

@@ -35,6 +35,10 @@ public:
     long double AngularVelocity(std::int32_t i) const override;
     void ReadRow(std::span<long double> angles, std::span<long double> velocities) const override;
     void WriteRow(std::span<const long double> angles, std::span<const long double> velocities) override;
+    // The row as the engine holds it, in double: a copy without conversion
+    // for readers that keep the row in double themselves. Throws
+    // std::length_error, copying nothing, as ReadRow does.
+    void ReadDoubleRow(std::span<double> angles, std::span<double> velocities) const;
     void SetPendulum(std::int32_t i, long double angle, long double angularVelocity) override;
     void DriveAgain() override;
     long double KineticEnergy() const override;

@@ -83,18 +83,36 @@ void Run::CarryOut()
         place.Count = 0;
         place.Step = 0;
         Reset();
-        try {
+        Proceed();
+    }
+}
+
+void Run::CarryOn()
+{
+    place.Run = 1;
+    place.Count = 0;
+    place.Step = 0;
+    nextDriveAgain = 0;
+    const std::vector<long double>& times = plan.DriveAgainTimes;
+    while (nextDriveAgain < times.size() && engine.Time() >= times[nextDriveAgain] - engine.Params().Dt / 2)
+        ++nextDriveAgain;
+    Proceed();
+}
+
+// Sample 0, then the plan's ticks or steps, each followed by its sample.
+void Run::Proceed()
+{
+    try {
+        Record();
+        for (place.Count = 1; Continues(); ++place.Count) {
+            if (plan.Mode == Advance::Steps)
+                LoneStep();
+            else
+                Tick();
             Record();
-            for (place.Count = 1; Continues(); ++place.Count) {
-                if (plan.Mode == Advance::Steps)
-                    LoneStep();
-                else
-                    Tick();
-                Record();
-            }
-        } catch (const FloatingPointError& e) {
-            throw RunFault(e.what(), place);
         }
+    } catch (const FloatingPointError& e) {
+        throw RunFault(e.what(), place);
     }
 }
 

@@ -98,6 +98,16 @@ public:
     // receiver or a placement throws passes as it is.
     void CarryOut();
 
+    // One run from the row as the engine holds it, without a reset: the
+    // engine's row, scheme and time stay as they are and no receiver is told
+    // Started; sample 0 is the row as found, then the ticks, steps or time of
+    // the plan as CarryOut runs them (a time to reach counts from time 0, so
+    // a row already there takes no step), and the drives again of the plan
+    // due from the row's time on. The row stays where the run stopped: after
+    // the last step, or after the step where a receiver's exception or a
+    // fault ended it. Throws as CarryOut does.
+    void CarryOn();
+
     // Step k (1 to the tick's steps) of a tick: the drive again when due, the
     // step, the receivers' AfterStep, then the front search once the drive
     // is off.
@@ -112,6 +122,7 @@ public:
 
 private:
     void Reset();
+    void Proceed();
     bool Continues() const;
     bool TimeReached() const;
     void Tick();

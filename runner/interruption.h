@@ -56,3 +56,12 @@ public:
 private:
     const RunPlan& plan;
 };
+
+// Stops a run at the first step boundary after a signal came: after every
+// step and every sample, throws RunInterrupted, leaving the row at that step.
+// For a caller that keeps no rows of its own to leave whole, only the row.
+class StepInterruptionCheck final : public Receiver {
+public:
+    void AfterStep(Engine& engine, const StepTaken&) override { StopIfInterrupted(engine.Time()); }
+    void Receive(const Sample& sample, const SampleRow&) override { StopIfInterrupted(sample.Time); }
+};

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -19,17 +20,6 @@
 #include <vector>
 
 namespace {
-
-// How fast the tracker lets the leading kink move between two rows: twice the
-// wave speed, or any speed where the parameters give none.
-double KinkSpeedLimit(const ChainParams& params)
-{
-    try {
-        return 2 * CharacteristicFigures(params).WaveSpeed;
-    } catch (const std::invalid_argument&) {
-        return std::numeric_limits<double>::infinity();
-    }
-}
 
 // The course as soliton-run writes it: the header once the first row is
 // built, the kink columns from the tracker, and every Every-th sample and the

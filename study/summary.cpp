@@ -60,21 +60,52 @@ std::string ParameterFields(const ChainParams& params)
     return fields;
 }
 
-std::string SummaryRow(const Summary& summary, bool exact)
+std::vector<SummaryValue> SummaryValues(const Summary& summary)
 {
-    std::string row = ParameterFields(summary.Params);
-    for (const std::optional<long double>& figure :
+    std::vector<SummaryValue> values;
+    for (const StudyParameter& parameter : StudyParameters())
+        values.emplace_back(ParameterValue(parameter, summary.Params));
+    values.emplace_back(std::int32_t{summary.Params.UseMaxAngle ? 1 : 0});
+    const auto figure = [&values](const std::optional<long double>& value) {
+        if (value)
+            values.emplace_back(*value);
+        else
+            values.emplace_back();
+    };
+    for (const std::optional<long double>& value :
          {summary.DriveEnd, summary.ReleaseEnergy, summary.KinkSpeed, summary.SpeedOverC0, summary.FarEndTime,
           summary.FinalEnergy})
-        row += "," + Number(figure, exact);
-    row += "," + (summary.NetCharge ? std::to_string(*summary.NetCharge) : std::string());
-    row += "," + Number(summary.EndTime, exact);
-    row += "," + CsvText(summary.Ended);
-    row += "," + CsvText(summary.Warning);
-    row += "," + std::string(IntegratorName(summary.Method.Method));
-    row += "," + std::string(DriveName(summary.Method.DriveMode));
-    row += "," + EndsName(summary.Ends);
-    row += "," + CsvText(summary.Start);
+        figure(value);
+    if (summary.NetCharge)
+        values.emplace_back(*summary.NetCharge);
+    else
+        values.emplace_back();
+    figure(summary.EndTime);
+    values.emplace_back(summary.Ended);
+    values.emplace_back(summary.Warning);
+    values.emplace_back(std::string(IntegratorName(summary.Method.Method)));
+    values.emplace_back(std::string(DriveName(summary.Method.DriveMode)));
+    values.emplace_back(EndsName(summary.Ends));
+    values.emplace_back(summary.Start);
+    return values;
+}
+
+std::string SummaryRow(const Summary& summary, bool exact)
+{
+    // The parameters are written as the texts that read back to them, the
+    // figures as the course writes its numbers.
+    std::string row = ParameterFields(summary.Params);
+    const std::vector<SummaryValue> values = SummaryValues(summary);
+    for (std::size_t i = StudyParameters().size() + 1; i < values.size(); ++i) {
+        const SummaryValue& value = values[i];
+        row += ",";
+        if (const auto* number = std::get_if<long double>(&value))
+            row += Number(*number, exact);
+        else if (const auto* count = std::get_if<std::int32_t>(&value))
+            row += std::to_string(*count);
+        else if (const auto* text = std::get_if<std::string>(&value))
+            row += CsvText(*text);
+    }
     return row;
 }
 

@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 // One run boiled down to the figures a study compares. A figure the run did
 // not reach (a drive still on at the end, a kink that never got to the far
@@ -50,6 +52,14 @@ std::string SummaryHeader();
 // The parameter fields of a row: each parameter's ShortestText, then
 // max-angle-mode as 1 or 0; comma-separated, as SummaryRow starts.
 std::string ParameterFields(const ChainParams& params);
+
+// One field of a summary row as a value: empty for a figure the run did not
+// reach, a figure, a count or a text.
+using SummaryValue = std::variant<std::monostate, long double, std::int32_t, std::string>;
+
+// The fields of summary's row, one per column of SummaryHeader, in its order:
+// the parameters' values, max-angle-mode as 1 or 0, then the figures.
+std::vector<SummaryValue> SummaryValues(const Summary& summary);
 
 // The row of summary, without its line break. The figures are written as the
 // course's numbers are: 21 significant digits, or with exact C99 hexadecimal

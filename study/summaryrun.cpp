@@ -26,42 +26,6 @@ long double TotalEnergy(const Engine& engine)
     return total;
 }
 
-// The figures of a summary, gathered from the run's steps and samples.
-class SummaryReceiver final : public Receiver {
-public:
-    SummaryReceiver(Summary& summary, KinkFigures& kinks) : summary(summary), kinks(kinks) {}
-
-    // Notes the release when the step is the one that ends the drive.
-    void AfterStep(Engine& engine, const StepTaken& step) override
-    {
-        if (!step.WasDriving || engine.Driving())
-            return;
-        summary.DriveEnd = engine.Time();
-        // Formed only for the summary: a fault here leaves the figure empty
-        // and the run, which never forms it, going.
-        try {
-            summary.ReleaseEnergy = TotalEnergy(engine);
-        } catch (const FloatingPointError&) {
-            summary.ReleaseEnergy.reset();
-        }
-    }
-
-    bool WantsRow(const Sample&) const override
-    {
-        return true;
-    }
-
-    void Receive(const Sample& sample, const SampleRow& row) override
-    {
-        summary.FinalEnergy = sample.Total;
-        kinks.Add(sample.Time, row.Angles);
-    }
-
-private:
-    Summary& summary;
-    KinkFigures& kinks;
-};
-
 // Where a fault came: " after the reset", " in tick 3", " in step 17".
 std::string Where(const RunPlace& place)
 {
@@ -71,6 +35,27 @@ std::string Where(const RunPlace& place)
 }
 
 } // namespace
+
+// Notes the release when the step is the one that ends the drive.
+void SummaryReceiver::AfterStep(Engine& engine, const StepTaken& step)
+{
+    if (!step.WasDriving || engine.Driving())
+        return;
+    summary.DriveEnd = engine.Time();
+    // Formed only for the summary: a fault here leaves the figure empty
+    // and the run, which never forms it, going.
+    try {
+        summary.ReleaseEnergy = TotalEnergy(engine);
+    } catch (const FloatingPointError&) {
+        summary.ReleaseEnergy.reset();
+    }
+}
+
+void SummaryReceiver::Receive(const Sample& sample, const SampleRow& row)
+{
+    summary.FinalEnergy = sample.Total;
+    kinks.Add(sample.Time, row.Angles);
+}
 
 Summary RunSummary(const RunOptions& options)
 {

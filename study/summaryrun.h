@@ -1,7 +1,26 @@
 #pragma once
 
+#include "run/receiver.h"
 #include "runner/options.h"
+#include "study/kinkfigures.h"
 #include "study/summary.h"
+
+// The figures of a summary, gathered from a run's steps and samples: the
+// drive's end (seen after the very step that ends it) and the total energy
+// just after it, the energy of the last sample, and every sample's row for
+// the kink figures.
+class SummaryReceiver final : public Receiver {
+public:
+    SummaryReceiver(Summary& summary, KinkFigures& kinks) : summary(summary), kinks(kinks) {}
+
+    void AfterStep(Engine& engine, const StepTaken& step) override;
+    bool WantsRow(const Sample&) const override { return true; }
+    void Receive(const Sample& sample, const SampleRow& row) override;
+
+private:
+    Summary& summary;
+    KinkFigures& kinks;
+};
 
 // Runs the chain of options once through the one run, as RunChain runs its
 // first run, without writing the course, and sums the run up: the placed

@@ -3,14 +3,16 @@
 # it with dpkg-deb: its name, version, section, homepage and maintainer; its
 # dependencies, derived by dpkg-shlibdeps from the libraries the programs link
 # (versioned, and naming Qt's widgets library); the files inside, with their
-# modes; and that the packaged runner runs.
-# Usage: debpackage.sh BUILD_DIR APP_ID VERSION HOMEPAGE GUIDE_FROM_BINDIR
+# modes; that the packaged runner runs; and, when built, that the Python
+# package lies in Debian's dist-packages and imports there.
+# Usage: debpackage.sh BUILD_DIR APP_ID VERSION HOMEPAGE GUIDE_FROM_BINDIR [PYTHON]
 set -eu
 build=$1
 id=$2
 version=$3
 homepage=$4
 guide_from_bindir=$5
+python=${6:-}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 fail() {
@@ -76,3 +78,13 @@ for picture in $(grep -o '<img src="[^"]*"' "$guide/index.html" | sed 's/<img sr
     grep -qx -- "-rw-r--r-- root/root \./usr/share/soliton/guide/$picture" "$out/contents.txt" ||
         fail "the guide's picture $picture is not in the package"
 done
+if [ -n "$python" ]; then
+    case ", $depends," in
+    *", python3-numpy,"*) ;;
+    *) fail "Depends '$depends' has no python3-numpy" ;;
+    esac
+    grep -q -- "-rw-r--r-- root/root \./usr/lib/python3/dist-packages/soliton/_soliton\.cpython-.*\.so$" \
+        "$out/contents.txt" || fail "the Python module is not in /usr/lib/python3/dist-packages/soliton"
+    PYTHONPATH=$out/root/usr/lib/python3/dist-packages "$python" -c 'import soliton; help(soliton.Chain)' \
+        >/dev/null || fail "the packaged Python package does not import"
+fi

@@ -4,12 +4,16 @@
 # runnable; the desktop entry, icon and metainfo under one application id and
 # pointing at each other, as AppStream checks the tree; the manual page,
 # rendering cleanly and listing exactly the options soliton-run --help lists;
-# the licence; the guide where the installed program looks for it, whole.
-# Usage: installtree.sh BUILD_DIR APP_ID GUIDE_FROM_BINDIR
+# the licence; the guide where the installed program looks for it, whole;
+# the Python package, importable by Debian's Python from dist-packages below
+# /usr and from lib/python3.X/site-packages below any other prefix, its help
+# shown.
+# Usage: installtree.sh BUILD_DIR APP_ID GUIDE_FROM_BINDIR [PYTHON]
 set -eu
 build=$1
 id=$2
 guide_from_bindir=$3
+python=${4:-}
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 fail() {
@@ -73,3 +77,14 @@ zcat "$manual" | awk 'previous == ".TP" && /^\.BI? \\-\\-/ { print $2 } { previo
 [ -s "$root/help-options.txt" ] || fail "soliton-run --help lists no options"
 diff "$root/help-options.txt" "$root/manual-options.txt" >&2 ||
     fail "soliton-run --help (<) and its manual page (>) list different options"
+
+if [ -n "$python" ]; then
+    PYTHONPATH=$usr/lib/python3/dist-packages "$python" -c 'import soliton; help(soliton.Chain)' >"$root/pyhelp.txt" ||
+        fail "the installed Python package does not import"
+    grep -q 'class Chain' "$root/pyhelp.txt" || fail "help(soliton.Chain) shows no Chain"
+    DESTDIR=$root/local cmake --install "$build" --prefix /opt/soliton >"$root/install.log" 2>&1 ||
+        { cat "$root/install.log" >&2; fail "cmake --install --prefix /opt/soliton failed"; }
+    version=$("$python" -c 'import sys; print("%d.%d" % sys.version_info[:2])')
+    PYTHONPATH=$root/local/opt/soliton/lib/python$version/site-packages "$python" -c 'import soliton; soliton.Chain(precision="double").step()' ||
+        fail "the Python package installed below another prefix does not import from site-packages"
+fi

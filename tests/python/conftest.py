@@ -1,0 +1,31 @@
+import gc
+import os
+import subprocess
+
+import pytest
+
+import soliton
+
+
+@pytest.fixture(autouse=True)
+def one_extended_chain_per_test():
+    """A test's chains die with it, so the next test may make its extended chain."""
+    yield
+    gc.collect()
+
+
+def soliton_run(*args):
+    """soliton-run's standard output for args; it must succeed."""
+    done = subprocess.run([os.environ["SOLITON_RUN"], *args], capture_output=True, check=False)
+    assert done.returncode == 0, done.stderr.decode()
+    return done.stdout
+
+
+@pytest.fixture
+def run_program():
+    return soliton_run
+
+
+@pytest.fixture(params=["extended", "double"])
+def precision(request):
+    return request.param
