@@ -208,8 +208,8 @@ TEST(EndsCourse, TheSummaryNamesTheEnds)
     const std::vector<std::string> header = CsvFields(done.Out.substr(0, lineEnd));
     const std::vector<std::string> row = CsvFields(done.Out.substr(lineEnd + 1, done.Out.size() - lineEnd - 2));
     ASSERT_EQ(header.size(), row.size());
-    EXPECT_EQ(header[header.size() - 2], "ends");
-    EXPECT_EQ(row[row.size() - 2], "ring");
+    EXPECT_EQ(header[header.size() - 5], "ends");
+    EXPECT_EQ(row[row.size() - 5], "ring");
     const std::size_t charge =
         static_cast<std::size_t>(std::find(header.begin(), header.end(), "net-charge") - header.begin());
     ASSERT_LT(charge, row.size());
@@ -274,14 +274,16 @@ TEST(RunToTime, SummaryEndsAtTheTimeAndNamesTheScheme)
     const std::vector<std::string> header = CsvFields(done.Out.substr(0, lineEnd));
     const std::vector<std::string> row = CsvFields(done.Out.substr(lineEnd + 1, done.Out.size() - lineEnd - 2));
     ASSERT_EQ(header.size(), row.size());
-    ASSERT_GE(header.size(), 4u);
-    EXPECT_EQ(header[header.size() - 4], "integrator");
-    EXPECT_EQ(header[header.size() - 3], "drive");
-    EXPECT_EQ(header[header.size() - 2], "ends");
-    EXPECT_EQ(header.back(), "start");
-    EXPECT_EQ(row[row.size() - 4], "rkn4");
-    EXPECT_EQ(row[row.size() - 3], "exact");
-    EXPECT_EQ(row[row.size() - 2], "driven-free");
+    ASSERT_GE(header.size(), 7u);
+    // integrator, drive, ends and start, then the kink's three figures
+    EXPECT_EQ(header[header.size() - 7], "integrator");
+    EXPECT_EQ(header[header.size() - 6], "drive");
+    EXPECT_EQ(header[header.size() - 5], "ends");
+    EXPECT_EQ(header[header.size() - 4], "start");
+    EXPECT_EQ(header.back(), "leg-speed");
+    EXPECT_EQ(row[row.size() - 7], "rkn4");
+    EXPECT_EQ(row[row.size() - 6], "exact");
+    EXPECT_EQ(row[row.size() - 5], "driven-free");
     for (std::size_t i = 0; i < header.size(); ++i)
         if (header[i] == "end-time") {
             EXPECT_NEAR(std::stold(row[i]), 0.05L, 1e-12L);
