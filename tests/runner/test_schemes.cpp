@@ -182,20 +182,37 @@ TEST(EndsCourse, APlacedKinkAtZeroAngularVelocityIsSaidOnce)
         {{"--angular-velocity", "0"}, false},
         {{"--kink", "0.3:1"}, false},
     };
-    for (const Case& c : cases) {
-        std::vector<std::string> args = c.Args;
-        for (const char* arg : {"--ticks", "2"})
-            args.push_back(arg);
-        const Finished done = RunSoliton(args);
-        ASSERT_EQ(done.Status, 0) << done.Err;
-        const std::string note = "the first pendulum is still driven";
-        const std::size_t at = done.Err.find(note);
-        EXPECT_EQ(at != std::string::npos, c.Said) << c.Args[0] << " " << c.Args.back() << ": " << done.Err;
-        if (at != std::string::npos) {
-            EXPECT_EQ(done.Err.find(note, at + 1), std::string::npos) << "said twice: " << done.Err;
-            EXPECT_TRUE(done.Err.starts_with("soliton-run: ")) << done.Err;
+    // A course, a summary and a sweep of three sets (said once for the
+    // sweep, not once a set); --runs is the course's alone.
+    const std::vector<std::vector<std::string>> forms = {
+        {}, {"--summary"}, {"--sweep", "friction=0,0.05,0.1", "--jobs", "2"}};
+    for (const std::vector<std::string>& form : forms) {
+        for (const Case& c : cases) {
+            if (!form.empty() && c.Args.back() == "3")
+                continue;
+            std::vector<std::string> args = c.Args;
+            args.insert(args.end(), form.begin(), form.end());
+            for (const char* arg : {"--ticks", "2"})
+                args.push_back(arg);
+            const Finished done = RunSoliton(args);
+            ASSERT_EQ(done.Status, 0) << done.Err;
+            const std::string note = "the first pendulum is still driven";
+            const std::size_t at = done.Err.find(note);
+            const std::string shown = (form.empty() ? "course" : form[0]) + ": " + c.Args[0] + " " + c.Args.back();
+            EXPECT_EQ(at != std::string::npos, c.Said) << shown << ": " << done.Err;
+            if (at != std::string::npos) {
+                EXPECT_EQ(done.Err.find(note, at + 1), std::string::npos) << shown << " said twice: " << done.Err;
+                EXPECT_TRUE(done.Err.starts_with("soliton-run: ")) << done.Err;
+            }
         }
     }
+    // A sweep says how many of its sets the note concerns.
+    const Finished some = RunSoliton({"--angular-velocity", "0", "--kink", "0.3:1", "--sweep",
+                                      "ends=driven-free,free-free", "--ticks", "2", "--jobs", "1"});
+    ASSERT_EQ(some.Status, 0) << some.Err;
+    EXPECT_TRUE(some.Err.starts_with("soliton-run: in 1 of the 2 sets run, with --angular-velocity 0 the first "
+                                     "pendulum is still driven"))
+        << some.Err;
 }
 
 // The summary names the ends, and a ring's charge is its winding.
