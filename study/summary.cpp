@@ -32,7 +32,7 @@ constexpr std::array<SummaryColumn, 17> Columns = {{
     {"leg-speed", "m/s",
      "mean speed of the leading kink between reflections: over its longest leg (the longest stretch of samples "
      "over which the tracker followed one kink; a reflection, which turns a kink into an antikink, begins a new "
-     "leg), the distance moved divided by the time; negative back down the row; empty with no kink"},
+     "leg), the distance moved divided by the time; negative for a kink running back up the row; empty with no kink"},
 }};
 
 std::string Number(const std::optional<long double>& value, bool exact)
