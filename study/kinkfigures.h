@@ -10,8 +10,9 @@
 
 // The kink columns of a summary, read from the kink tracker over the samples
 // of a run: the leading kink's speed as the tracker fits it (over its last
-// 0.5 s) and as a fraction of the wave speed c0, the row's net charge, and the
-// first time the leading kink reached the far end.
+// 0.5 s) and as a fraction of the wave speed c0, the row's net charge, the
+// first time the leading kink reached the far end, its place at the last
+// sample, the time it stopped and its mean speed between reflections.
 //
 // The kink's crossing vanishes as the last pendulum turns through pi, so the
 // leading kink has reached the far end at the first sample where it stands
