@@ -114,6 +114,8 @@ const KinkReading& KinkTracker::Update(double time, double spacing, std::size_t 
         reading.Position.reset();
         reading.Charge.reset();
         reading.Speed.reset();
+        reading.LegTime = 0;
+        reading.LegDistance = 0;
         return reading;
     }
 
@@ -146,6 +148,8 @@ const KinkReading& KinkTracker::Update(double time, double spacing, std::size_t 
             position = leading->Position * spacing;
         }
     }
+    if (history.empty())
+        legStart = {time, position};
     history.push_back({time, position});
     while (history.size() > MaxHistory || history.front().Time < time - FitWindow)
         history.pop_front();
@@ -153,6 +157,8 @@ const KinkReading& KinkTracker::Update(double time, double spacing, std::size_t 
     reading.Position = ring ? leading->Position * spacing : position;
     reading.Charge = leading->Charge;
     reading.Speed = FitSpeed();
+    reading.LegTime = time - legStart.Time;
+    reading.LegDistance = position - legStart.Position;
     return reading;
 }
 

@@ -36,6 +36,13 @@ struct KinkReading {
     std::optional<double> Position;  // of the leading kink (the crossing furthest down the row), m
     std::optional<int> Charge;       // of the leading kink
     std::optional<double> Speed;     // of the leading kink, m/s, once it can be fitted
+    // The leg so far: the samples over which the leading kink has been
+    // followed without a fresh start (a change of sign, as at a reflection
+    // from a free end, a jump, or a new row). Its length in simulated time (s)
+    // and the distance the kink moved over it (m, signed, on a ring counted
+    // on across the seam); both 0 on a leg's first sample.
+    double LegTime = 0;
+    double LegDistance = 0;
 };
 
 // Follows the leading kink, the crossing furthest down the row, over samples
@@ -81,5 +88,6 @@ private:
     bool ring;
     std::vector<KinkCrossing> crossings;
     std::deque<Point> history; // of the leading kink, oldest first
+    Point legStart{};          // the first sample of the leg followed
     KinkReading reading;
 };

@@ -6,6 +6,7 @@
 #include "study/merge.h"
 #include "runner/exitstatus.h"
 #include "runner/runloop.h"
+#include "runner/options.h"
 #include "study/setoptions.h"
 #include "study/studyoptions.h"
 #include "study/summary.h"
@@ -52,6 +53,8 @@ int RunOne(const std::vector<std::string>& args)
             return Report(ExitUsage, option + ": cannot write '" + file + "': " + e.what());
         }
     }
+    if (const std::string note = DriveAtRestNote(options); !note.empty())
+        std::fprintf(stderr, "soliton-run: %s\n", note.c_str());
     if (options.Threads > 0)
         SetModelThreads(options.Threads);
     Summary summary;

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::array<SummaryColumn, 14> Columns = {{
+constexpr std::array<SummaryColumn, 17> Columns = {{
     {"drive-end", "s", "simulated time the drive of the first pendulum ended"},
     {"release-energy", "J", "total energy just after the drive ended"},
     {"kink-speed", "m/s", "speed of the leading kink, fitted over 0.5 s (at most 4096 samples)"},
@@ -22,6 +22,17 @@ constexpr std::array<SummaryColumn, 14> Columns = {{
     {"drive", "", "held or exact: how the first pendulum was driven"},
     {"ends", "", "driven-free, ..., or ring: what held the ends of the row"},
     {"start", "", "what the row started from beyond rest: each start and kink as its option and value, e.g. breather=10.9:4.7:0;kink=1:0.5, separated by ';'; empty for none"},
+    {"kink-position", "m",
+     "position of the leading kink or antikink (the crossing furthest down the row) at the last sample; on a ring "
+     "taken modulo the ring, in [0, N*a); empty with none"},
+    {"stop-time", "s",
+     "simulated time the leading kink stopped: the first sample from which its fitted speed stayed below 1 % of c0 "
+     "in magnitude for 0.5 s (the fit spans 0.5 s, so it is late by up to about 0.25 s); empty if it never did. "
+     "The time it first reached an end is far-end-time"},
+    {"leg-speed", "m/s",
+     "mean speed of the leading kink between reflections: over its longest leg (the longest stretch of samples "
+     "over which the tracker followed one kink; a reflection, which turns a kink into an antikink, begins a new "
+     "leg), the distance moved divided by the time; negative for a kink running back up the row; empty with no kink"},
 }};
 
 std::string Number(const std::optional<long double>& value, bool exact)
@@ -87,6 +98,8 @@ std::vector<SummaryValue> SummaryValues(const Summary& summary)
     values.emplace_back(std::string(DriveName(summary.Method.DriveMode)));
     values.emplace_back(EndsName(summary.Ends));
     values.emplace_back(summary.Start);
+    for (const std::optional<long double>& value : {summary.KinkPosition, summary.StopTime, summary.LegSpeed})
+        figure(value);
     return values;
 }
 

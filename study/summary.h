@@ -30,6 +30,9 @@ struct Summary {
     std::string Ended = "ok";                 // "ok", or what stopped the run
     std::string Warning;                      // empty, or why the figures may not be trusted
     std::string Start;                        // the starts and kinks put on the row (StartColumn)
+    std::optional<long double> KinkPosition;  // the leading kink's position at the end, m (on a ring, in [0, N a))
+    std::optional<long double> StopTime;      // simulated time the leading kink's stop began, s
+    std::optional<long double> LegSpeed;      // the leading kink's mean speed over its longest leg, m/s
 };
 
 // A column of the summary row, as --help documents it.
@@ -41,8 +44,7 @@ struct SummaryColumn {
 
 // The columns after the parameters', in order. Outputs of earlier versions end
 // before warning (at ended), before integrator (at warning), before ends
-// (at drive) or before start
-// (at drive).
+// (at drive), before start (at ends) or before kink-position (at start).
 std::span<const SummaryColumn> SummaryColumns();
 
 // The header line, without its line break: the parameters' columns (named as

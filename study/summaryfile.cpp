@@ -50,14 +50,19 @@ std::optional<Upgrade> UpgradeOf(std::string_view lastColumn)
     const std::string scheme = std::string(",") + IntegratorName(Integrator::Classic) + "," + DriveName(Drive::Held);
     // Nor did they start from anything but the row at rest and its kinks,
     // which they did not record: their start is empty.
+    // Nor had they the kink's last place, stop and mean speed: empty.
+    const std::string kinkHeader = ",kink-position,stop-time,leg-speed";
+    const std::string kinkFields = ",,,";
     if (lastColumn == "ended")
-        return Upgrade{",warning,integrator,drive,ends,start", "," + scheme + ends + ","};
+        return Upgrade{",warning,integrator,drive,ends,start" + kinkHeader, "," + scheme + ends + "," + kinkFields};
     if (lastColumn == "warning")
-        return Upgrade{",integrator,drive,ends,start", scheme + ends + ","};
+        return Upgrade{",integrator,drive,ends,start" + kinkHeader, scheme + ends + "," + kinkFields};
     if (lastColumn == "drive")
-        return Upgrade{",ends,start", ends + ","};
+        return Upgrade{",ends,start" + kinkHeader, ends + "," + kinkFields};
     if (lastColumn == "ends")
-        return Upgrade{",start", ","};
+        return Upgrade{",start" + kinkHeader, "," + kinkFields};
+    if (lastColumn == "start")
+        return Upgrade{kinkHeader, kinkFields};
     return std::nullopt;
 }
 

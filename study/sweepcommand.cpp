@@ -7,6 +7,7 @@
 #include "study/plot.h"
 #include "study/plotrows.h"
 #include "runner/exitstatus.h"
+#include "runner/options.h"
 #include "study/setoptions.h"
 #include "study/studyprogress.h"
 #include "study/summary.h"
@@ -98,6 +99,17 @@ SweepCommand::SweepCommand(const StudyOptions& study)
 
 int SweepCommand::Run()
 {
+    // Said once for the sweep, however many of its sets it concerns.
+    std::string note;
+    std::int64_t noted = 0;
+    for (const std::int64_t set : sets)
+        if (std::string said = DriveAtRestNote(SetRunOptions(args, grid, set)); !said.empty()) {
+            note = std::move(said);
+            ++noted;
+        }
+    if (noted > 0)
+        std::fprintf(stderr, "soliton-run: in %lld of the %zu sets run, %s\n", static_cast<long long>(noted),
+                     sets.size(), note.c_str());
     std::printf("%s\n", StudyHeader().c_str());
     std::fflush(stdout);
     OrderedRows ordered(stdout, sets);

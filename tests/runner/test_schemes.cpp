@@ -182,20 +182,37 @@ TEST(EndsCourse, APlacedKinkAtZeroAngularVelocityIsSaidOnce)
         {{"--angular-velocity", "0"}, false},
         {{"--kink", "0.3:1"}, false},
     };
-    for (const Case& c : cases) {
-        std::vector<std::string> args = c.Args;
-        for (const char* arg : {"--ticks", "2"})
-            args.push_back(arg);
-        const Finished done = RunSoliton(args);
-        ASSERT_EQ(done.Status, 0) << done.Err;
-        const std::string note = "the first pendulum is still driven";
-        const std::size_t at = done.Err.find(note);
-        EXPECT_EQ(at != std::string::npos, c.Said) << c.Args[0] << " " << c.Args.back() << ": " << done.Err;
-        if (at != std::string::npos) {
-            EXPECT_EQ(done.Err.find(note, at + 1), std::string::npos) << "said twice: " << done.Err;
-            EXPECT_TRUE(done.Err.starts_with("soliton-run: ")) << done.Err;
+    // A course, a summary and a sweep of three sets (said once for the
+    // sweep, not once a set); --runs is the course's alone.
+    const std::vector<std::vector<std::string>> forms = {
+        {}, {"--summary"}, {"--sweep", "friction=0,0.05,0.1", "--jobs", "2"}};
+    for (const std::vector<std::string>& form : forms) {
+        for (const Case& c : cases) {
+            if (!form.empty() && c.Args.back() == "3")
+                continue;
+            std::vector<std::string> args = c.Args;
+            args.insert(args.end(), form.begin(), form.end());
+            for (const char* arg : {"--ticks", "2"})
+                args.push_back(arg);
+            const Finished done = RunSoliton(args);
+            ASSERT_EQ(done.Status, 0) << done.Err;
+            const std::string note = "the first pendulum is still driven";
+            const std::size_t at = done.Err.find(note);
+            const std::string shown = (form.empty() ? "course" : form[0]) + ": " + c.Args[0] + " " + c.Args.back();
+            EXPECT_EQ(at != std::string::npos, c.Said) << shown << ": " << done.Err;
+            if (at != std::string::npos) {
+                EXPECT_EQ(done.Err.find(note, at + 1), std::string::npos) << shown << " said twice: " << done.Err;
+                EXPECT_TRUE(done.Err.starts_with("soliton-run: ")) << done.Err;
+            }
         }
     }
+    // A sweep says how many of its sets the note concerns.
+    const Finished some = RunSoliton({"--angular-velocity", "0", "--kink", "0.3:1", "--sweep",
+                                      "ends=driven-free,free-free", "--ticks", "2", "--jobs", "1"});
+    ASSERT_EQ(some.Status, 0) << some.Err;
+    EXPECT_TRUE(some.Err.starts_with("soliton-run: in 1 of the 2 sets run, with --angular-velocity 0 the first "
+                                     "pendulum is still driven"))
+        << some.Err;
 }
 
 // The summary names the ends, and a ring's charge is its winding.
@@ -208,8 +225,8 @@ TEST(EndsCourse, TheSummaryNamesTheEnds)
     const std::vector<std::string> header = CsvFields(done.Out.substr(0, lineEnd));
     const std::vector<std::string> row = CsvFields(done.Out.substr(lineEnd + 1, done.Out.size() - lineEnd - 2));
     ASSERT_EQ(header.size(), row.size());
-    EXPECT_EQ(header[header.size() - 2], "ends");
-    EXPECT_EQ(row[row.size() - 2], "ring");
+    EXPECT_EQ(header[header.size() - 5], "ends");
+    EXPECT_EQ(row[row.size() - 5], "ring");
     const std::size_t charge =
         static_cast<std::size_t>(std::find(header.begin(), header.end(), "net-charge") - header.begin());
     ASSERT_LT(charge, row.size());
@@ -274,14 +291,16 @@ TEST(RunToTime, SummaryEndsAtTheTimeAndNamesTheScheme)
     const std::vector<std::string> header = CsvFields(done.Out.substr(0, lineEnd));
     const std::vector<std::string> row = CsvFields(done.Out.substr(lineEnd + 1, done.Out.size() - lineEnd - 2));
     ASSERT_EQ(header.size(), row.size());
-    ASSERT_GE(header.size(), 4u);
-    EXPECT_EQ(header[header.size() - 4], "integrator");
-    EXPECT_EQ(header[header.size() - 3], "drive");
-    EXPECT_EQ(header[header.size() - 2], "ends");
-    EXPECT_EQ(header.back(), "start");
-    EXPECT_EQ(row[row.size() - 4], "rkn4");
-    EXPECT_EQ(row[row.size() - 3], "exact");
-    EXPECT_EQ(row[row.size() - 2], "driven-free");
+    ASSERT_GE(header.size(), 7u);
+    // integrator, drive, ends and start, then the kink's three figures
+    EXPECT_EQ(header[header.size() - 7], "integrator");
+    EXPECT_EQ(header[header.size() - 6], "drive");
+    EXPECT_EQ(header[header.size() - 5], "ends");
+    EXPECT_EQ(header[header.size() - 4], "start");
+    EXPECT_EQ(header.back(), "leg-speed");
+    EXPECT_EQ(row[row.size() - 7], "rkn4");
+    EXPECT_EQ(row[row.size() - 6], "exact");
+    EXPECT_EQ(row[row.size() - 5], "driven-free");
     for (std::size_t i = 0; i < header.size(); ++i)
         if (header[i] == "end-time") {
             EXPECT_NEAR(std::stold(row[i]), 0.05L, 1e-12L);

@@ -140,7 +140,8 @@ TEST(StartSweeps, EachSetIsTheRunWithItsValue)
     ASSERT_EQ(lines.size(), 5u);
     for (std::size_t set = 1; set <= 4; ++set) {
         const std::vector<std::string> fields = CsvFields(lines[set]);
-        EXPECT_EQ(fields.back(), starts[set - 1]);
+        ASSERT_GE(fields.size(), 4u);
+        EXPECT_EQ(fields[fields.size() - 4], starts[set - 1]) << "start, before the kink's three figures";
         const std::string& start = starts[set - 1];
         const std::size_t semicolon = start.find(';');
         std::vector<std::string> alone = {"--pendulums", "40", "--angular-velocity", "0", "--ticks", "3", "--exact",

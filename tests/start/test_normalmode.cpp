@@ -158,16 +158,19 @@ struct SwingCase {
     std::int32_t Mode;
     long double Amplitude; // rad
     Drive DriveMode;       // of the first pendulum, driven at 0 rad/s
+    ::Ends Row = DefaultEnds; // what holds the row's own ends
 };
 
-// The row a case runs on, with its ends: this row's first pendulum is driven
-// at 0 rad/s and its last free.
+// The row a case runs on, with its ends: the reference row's first pendulum
+// is driven at 0 rad/s and its last free; a row of other ends is held by the
+// engine as they say.
 std::unique_ptr<Engine> RowWithEnds(const SwingCase& c)
 {
     const ChainParams params = StillParams(c.Count);
     std::unique_ptr<Engine> engine = MakeEngine(Precision::Double);
     engine->Init(params);
     engine->SetScheme(Scheme{Integrator::Classic, c.DriveMode});
+    engine->SetEnds(c.Row);
     return engine;
 }
 
@@ -180,6 +183,11 @@ TEST_P(ModeOnTheRow, MiddlePendulumSwingsAtTheModesFrequency)
     const SwingCase& c = GetParam();
     const std::unique_ptr<Engine> engine = RowWithEnds(c);
     const ChainParams& params = engine->Params();
+    if (!(c.Row == DefaultEnds)) {
+        const ModeEnds own = EndsOfRow(c.Row);
+        ASSERT_TRUE(own.First == c.Ends.First && own.Last == c.Ends.Last && own.Ring == c.Ends.Ring)
+            << "the mode is formed for the row's own ends";
+    }
     ApplyStart(*engine, c.Ends, NormalModePlacement{c.Mode, c.Amplitude});
     const std::int32_t middle = c.Count / 2;
     std::vector<long double> times, values;
@@ -201,7 +209,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SwingCase{"ExactDriveHeldStillM1", {EndCondition::Fixed, EndCondition::Free, false}, 100, 1, 0.05L, Drive::Exact},
                     SwingCase{"ExactDriveHeldStillM5", {EndCondition::Fixed, EndCondition::Free, false}, 100, 5, 0.05L, Drive::Exact},
                     SwingCase{"ExactDriveHeldStillM33", {EndCondition::Fixed, EndCondition::Free, false}, 100, 33, 0.05L, Drive::Exact},
-                    SwingCase{"HeldDriveAtRestM3", {EndCondition::Fixed, EndCondition::Free, false}, 100, 3, 0.05L, Drive::Held}),
+                    SwingCase{"HeldDriveAtRestM3", {EndCondition::Fixed, EndCondition::Free, false}, 100, 3, 0.05L, Drive::Held},
+                    SwingCase{"FixedFixedM1", {EndCondition::Fixed, EndCondition::Fixed, false}, 100, 1, 0.05L,
+                              Drive::Exact, {FirstEnd::Fixed, LastEnd::Fixed}},
+                    SwingCase{"FixedFixedM7", {EndCondition::Fixed, EndCondition::Fixed, false}, 100, 7, 0.05L,
+                              Drive::Exact, {FirstEnd::Fixed, LastEnd::Fixed}},
+                    SwingCase{"FixedFixedM51", {EndCondition::Fixed, EndCondition::Fixed, false}, 100, 51, 0.02L,
+                              Drive::Held, {FirstEnd::Fixed, LastEnd::Fixed}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace

@@ -3,12 +3,14 @@
 
 #include "tests/support/csvtable.h"
 #include "tests/support/process.h"
+#include "study/kinkfigures.h"
 #include "study/summary.h"
 #include "study/summaryfile.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -30,6 +32,12 @@ std::map<std::string, std::string> SummaryOf(const Finished& done)
     for (std::size_t i = 0; i < std::min(names.size(), fields.size()); ++i)
         columns[names[i]] = fields[i];
     return columns;
+}
+
+std::vector<std::string> With(std::vector<std::string> args, const char* more)
+{
+    args.emplace_back(more);
+    return args;
 }
 
 long double Value(const std::string& field)
@@ -218,6 +226,111 @@ TEST(SummaryOfAKink, IsTheTrackersReadingAtTheEnd)
     }
     EXPECT_TRUE(backAsAntikink);
 }
+
+// The kink's last place, its stop and its mean speed over its longest leg,
+// against the course of the same run: a kink stopped by friction, one that
+// reaches the free end and comes back as an antikink, and one running round a
+// ring, across its seam, with no end to reach.
+struct KinkEndCase {
+    const char* Name;
+    std::vector<std::string> Args;
+    bool Stops;
+    bool ReachesTheEnd;
+    double Ring; // its length round, m; 0 for a row with ends
+};
+
+class SummaryKinkFigures : public testing::TestWithParam<KinkEndCase> {};
+
+TEST_P(SummaryKinkFigures, AgreeWithTheCourse)
+{
+    const KinkEndCase& c = GetParam();
+    std::vector<std::string> args = c.Args;
+    args.insert(args.end(), {"--pendulums", "60", "--angular-velocity", "0"});
+    const Finished course = RunSoliton(With(args, "--kinks"));
+    ASSERT_EQ(course.Status, 0) << course.Err;
+    std::map<std::string, std::string> summary = SummaryOf(RunSoliton(With(args, "--summary")));
+    ASSERT_EQ(summary["ended"], "ok");
+
+    const std::vector<std::vector<std::string>> rows = Rows(course.Out);
+    const std::vector<std::string>& header = rows.front();
+    const auto column = [&](const char* name) {
+        const auto at = std::find(header.begin(), header.end(), name);
+        EXPECT_NE(at, header.end()) << name;
+        return static_cast<std::size_t>(at - header.begin());
+    };
+    const std::size_t time = column("time"), position = column("kink_position"), speed = column("kink_speed"),
+                      charge = column("charge");
+    EXPECT_EQ(Value(summary["kink-position"]), Value(rows.back()[position]));
+    if (c.Ring > 0) {
+        EXPECT_GE(Value(summary["kink-position"]), 0);
+        EXPECT_LT(Value(summary["kink-position"]), c.Ring);
+    }
+    EXPECT_EQ(summary["far-end-time"].empty(), !c.ReachesTheEnd) << summary["far-end-time"];
+
+    const Finished theory = RunSoliton({"--theory"});
+    const std::string c0Line = theory.Out.substr(theory.Out.find("\nc0,") + 1);
+    const double c0 = std::strtod(CsvFields(c0Line.substr(0, c0Line.find('\n')))[1].c_str(), nullptr);
+    const double below = KinkFigures::StopFraction * c0;
+    const auto slow = [&](const std::vector<std::string>& row) {
+        return !row[speed].empty() && std::abs(std::strtod(row[speed].c_str(), nullptr)) < below;
+    };
+    EXPECT_EQ(summary["stop-time"].empty(), !c.Stops) << summary["stop-time"];
+    if (c.Stops) {
+        // Slow from the stop's time for the hold, and not slow the sample before.
+        const long double stop = Value(summary["stop-time"]);
+        bool began = false;
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            const long double t = Value(rows[i][time]);
+            if (t == stop) {
+                began = true;
+                EXPECT_FALSE(slow(rows[i - 1])) << "slow already at " << rows[i - 1][time];
+            }
+            if (t >= stop && t <= stop + KinkFigures::StopHold) {
+                EXPECT_TRUE(slow(rows[i])) << "not slow at " << rows[i][time];
+            }
+        }
+        EXPECT_TRUE(began) << "the stop began at a sample";
+    }
+
+    // The first leg, the kink's, from the course: the distance it moved (on a
+    // ring counted on across the seam) over the time.
+    double from = 0, fromTime = 0, to = 0, toTime = 0;
+    bool started = false;
+    for (std::size_t i = 1; i < rows.size() && rows[i][charge] == "1"; ++i) {
+        const double t = std::strtod(rows[i][time].c_str(), nullptr);
+        double x = std::strtod(rows[i][position].c_str(), nullptr);
+        if (!started) {
+            started = true;
+            from = x;
+            fromTime = t;
+            to = x;
+        }
+        if (c.Ring > 0)
+            x = to + std::remainder(x - to, c.Ring);
+        to = x;
+        toTime = t;
+    }
+    ASSERT_TRUE(started && toTime > fromTime);
+    const double legSpeed = static_cast<double>(Value(summary["leg-speed"]));
+    EXPECT_NEAR(legSpeed, (to - from) / (toTime - fromTime), 0.01 * std::abs(legSpeed));
+    if (c.Ring > 0) {
+        EXPECT_GT(to - from, c.Ring) << "the kink went round the ring";
+        EXPECT_NEAR(legSpeed, static_cast<double>(Value(summary["kink-speed"])), 0.05 * legSpeed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, SummaryKinkFigures,
+    testing::Values(
+        KinkEndCase{"StoppedByFriction",
+                    {"--ends", "free-free", "--kink", "0.8:0.3", "--friction", "0.5", "--time", "2"},
+                    true, false, 0},
+        KinkEndCase{"AtTheFreeEnd",
+                    {"--ends", "free-free", "--kink", "0.5:1.5", "--friction", "0", "--time", "2.5"},
+                    false, true, 0},
+        KinkEndCase{"RoundARing", {"--ends", "ring", "--kink", "0.5:1.5", "--friction", "0", "--time", "2.5"},
+                    false, false, 60 * 0.047}),
+    [](const testing::TestParamInfo<KinkEndCase>& info) { return std::string(info.param.Name); });
 
 TEST(SummaryOfAFault, HasTheFiguresReachedAndTheFault)
 {

@@ -24,6 +24,15 @@ namespace {
 const std::vector<std::string> SixSets = {"--ticks",  "2",     "--pendulums", "5",   "--exact",
                                           "--sweep",  "angular-velocity=1:3:3", "--sweep", "friction=0,0.2"};
 
+// A row without its last three fields, the kink's figures, which are numbers.
+std::string WithoutKinkFigures(const std::string& row)
+{
+    std::size_t end = row.size();
+    for (int i = 0; i < 3 && end != std::string::npos; ++i)
+        end = row.rfind(',', end - 1);
+    return end == std::string::npos ? row : row.substr(0, end);
+}
+
 std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more)
 {
     args.insert(args.end(), more.begin(), more.end());
@@ -155,7 +164,8 @@ TEST(SchemeSweep, GivesOneRowPerSchemeAsItsOwnSummary)
         ASSERT_EQ(done.Status, 0) << done.Err;
         const std::vector<std::string> rows = Lines(done.Out);
         ASSERT_EQ(rows.size(), c.Options.size() + 1);
-        EXPECT_TRUE(rows[0].ends_with(",ended,warning,integrator,drive,ends,start")) << rows[0];
+        EXPECT_TRUE(rows[0].ends_with(",ended,warning,integrator,drive,ends,start,kink-position,stop-time,leg-speed"))
+            << rows[0];
         for (std::size_t i = 0; i < c.Options.size(); ++i) {
             // The start column follows: the kink placed, where one is.
             EXPECT_NE(rows[i + 1].find(",ok,," + c.Named[i] + ","), std::string::npos) << rows[i + 1];
@@ -186,7 +196,8 @@ TEST_F(Sweep, AFaultingSetLeavesTheOthersRowsAsTheyAre)
     EXPECT_EQ(WithoutSet(rows[1]), WithoutSet(soundRows[1]));
     EXPECT_EQ(WithoutSet(rows[3]), WithoutSet(soundRows[2]));
     EXPECT_TRUE(rows[2].starts_with("2,")) << rows[2];
-    EXPECT_TRUE(rows[2].ends_with(",Floating point overflow in tick 1,,classic,held,driven-free,")) << rows[2];
+    EXPECT_TRUE(WithoutKinkFigures(rows[2]).ends_with(",Floating point overflow in tick 1,,classic,held,driven-free,"))
+        << rows[2];
 }
 
 TEST_F(Sweep, ACombinationTheModelRefusesGetsTheRefusalInItsRow)
@@ -197,17 +208,20 @@ TEST_F(Sweep, ACombinationTheModelRefusesGetsTheRefusalInItsRow)
     EXPECT_EQ(done.Status, 1);
     const SummaryFile file = ReadSummaryFile(Saved("refused.csv", done.Out));
     ASSERT_EQ(file.Rows.size(), 4u);
-    EXPECT_TRUE(file.Rows[0].Line.ends_with(",ok,,classic,held,driven-free,")) << file.Rows[0].Line;
+    EXPECT_TRUE(file.Rows[0].Line.ends_with(",ok,,classic,held,driven-free,,,,")) << file.Rows[0].Line;
     const std::vector<std::string> refused = CsvFields(file.Rows[3].Line);
-    ASSERT_GE(refused.size(), 7u);
-    EXPECT_EQ(refused[refused.size() - 6],
-              "The band coupling, prestression / spacing, cannot be formed: Floating point overflow");
-    EXPECT_EQ(refused[refused.size() - 7], "") << "no end time for a run that never started";
-    EXPECT_EQ(refused[refused.size() - 5], "") << "no warning";
-    EXPECT_EQ(refused[refused.size() - 4], "classic");
-    EXPECT_EQ(refused[refused.size() - 3], "held");
-    EXPECT_EQ(refused[refused.size() - 2], "driven-free");
-    EXPECT_EQ(refused.back(), "") << "no start beyond rest";
+    ASSERT_GE(refused.size(), 10u);
+    // ended, warning, integrator, drive, ends and start, then the kink's three
+    const std::size_t ended = refused.size() - 9;
+    EXPECT_EQ(refused[ended], "The band coupling, prestression / spacing, cannot be formed: Floating point overflow");
+    EXPECT_EQ(refused[ended - 1], "") << "no end time for a run that never started";
+    EXPECT_EQ(refused[ended + 1], "") << "no warning";
+    EXPECT_EQ(refused[ended + 2], "classic");
+    EXPECT_EQ(refused[ended + 3], "held");
+    EXPECT_EQ(refused[ended + 4], "driven-free");
+    EXPECT_EQ(refused[ended + 5], "") << "no start beyond rest";
+    for (std::size_t i = ended + 6; i < refused.size(); ++i)
+        EXPECT_EQ(refused[i], "") << "no kink figures for a run that never started: field " << i;
 }
 
 TEST_F(Sweep, ResumeRunsExactlyTheSetsTheEarlierOutputLacks)
@@ -239,16 +253,18 @@ TEST_F(Sweep, OutputsWithoutTheNewerColumnsMergeAndResume)
 {
     ASSERT_EQ(Whole().Status, 0);
     const std::vector<std::string> rows = Lines(Whole().Out);
-    ASSERT_TRUE(rows[0].ends_with(",ended,warning,integrator,drive,ends,start"));
+    ASSERT_TRUE(rows[0].ends_with(",ended,warning,integrator,drive,ends,start,kink-position,stop-time,leg-speed"));
     struct Older {
         const char* Name;
         std::string HeaderEnd; // what the older header lacks
         std::string RowEnd;    // what its rows lack
     };
-    for (const Older& c : {Older{"before-warning", ",warning,integrator,drive,ends,start", ",,classic,held,driven-free,"},
-                           Older{"before-integrator", ",integrator,drive,ends,start", ",classic,held,driven-free,"},
-                           Older{"before-ends", ",ends,start", ",driven-free,"},
-                           Older{"before-start", ",start", ","}}) {
+    const std::string kink = ",kink-position,stop-time,leg-speed";
+    for (const Older& c :
+         {Older{"before-warning", ",warning,integrator,drive,ends,start" + kink, ",,classic,held,driven-free,,,,"},
+          Older{"before-integrator", ",integrator,drive,ends,start" + kink, ",classic,held,driven-free,,,,"},
+          Older{"before-ends", ",ends,start" + kink, ",driven-free,,,,"}, Older{"before-start", ",start" + kink, ",,,,"},
+          Older{"before-kink-position", kink, ",,,"}}) {
         SCOPED_TRACE(c.Name);
         const auto cut = [](const std::string& line, const std::string& end) {
             EXPECT_TRUE(line.ends_with(end)) << line;
@@ -273,11 +289,11 @@ TEST_F(Sweep, UnstableSetIsWarnedInItsRow)
     ASSERT_EQ(done.Status, 0) << done.Err;
     const SummaryFile file = ReadSummaryFile(Saved("unstable.csv", done.Out));
     ASSERT_EQ(file.Rows.size(), 2u);
-    EXPECT_TRUE(file.Rows[0].Line.ends_with(",ok,,classic,held,driven-free,")) << file.Rows[0].Line;
+    EXPECT_TRUE(file.Rows[0].Line.ends_with(",ok,,classic,held,driven-free,,,,")) << file.Rows[0].Line;
     const std::vector<std::string> unstable = CsvFields(file.Rows[1].Line);
-    ASSERT_GE(unstable.size(), 6u);
-    EXPECT_EQ(unstable[unstable.size() - 6], "ok");
-    const std::string& warning = unstable[unstable.size() - 5];
+    ASSERT_GE(unstable.size(), 9u);
+    EXPECT_EQ(unstable[unstable.size() - 9], "ok");
+    const std::string& warning = unstable[unstable.size() - 8];
     EXPECT_TRUE(warning.starts_with("The run went numerically unstable")) << warning;
 }
 
@@ -290,13 +306,15 @@ TEST_F(Sweep, ResumeRunsAgainWhatAKillLeftUnfinished)
     ASSERT_EQ(Whole().Status, 0);
     const std::vector<std::string> rows = Lines(Whole().Out);
     const auto endedBy = [](const std::string& row, const std::string& ended) {
-        // ended, then warning, integrator, drive, ends and start
+        // ended, then warning, integrator, drive, ends and start, then the kink's three
         std::vector<std::string> fields = CsvFields(row);
+        const std::size_t at = fields.size() - 9;
+        fields[at] = ended;
+        fields[at + 1] = "";
         std::string line = fields[0];
-        for (std::size_t i = 1; i + 6 < fields.size(); ++i)
+        for (std::size_t i = 1; i < fields.size(); ++i)
             line += "," + fields[i];
-        return line + "," + ended + ",," + fields[fields.size() - 4] + "," + fields[fields.size() - 3] + "," +
-               fields[fields.size() - 2] + "," + fields.back();
+        return line;
     };
     const struct {
         const char* Name;
@@ -395,7 +413,8 @@ TEST_F(Sweep, InterruptedLeavesOnlyCompleteRows)
     ASSERT_GE(file.Rows.size(), 1u);
     ASSERT_LT(file.Rows.size(), 20u);
     for (std::size_t i = 0; i < file.Rows.size(); ++i) {
-        EXPECT_TRUE(file.Rows[i].Line.ends_with(",ok,,classic,held,driven-free,")) << file.Rows[i].Line;
+        EXPECT_TRUE(WithoutKinkFigures(file.Rows[i].Line).ends_with(",ok,,classic,held,driven-free,"))
+            << file.Rows[i].Line;
         if (i > 0) {
             EXPECT_GT(file.Rows[i].Set, file.Rows[i - 1].Set);
         }
