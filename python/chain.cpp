@@ -3,6 +3,7 @@
 #include "analysis/theory.h"
 #include "run/run.h"
 #include "runner/playoptions.h"
+#include "runner/startoptions.h"
 
 #include <utility>
 
@@ -45,7 +46,6 @@ void ScriptChain::Carry(const Stretch& stretch, std::span<Receiver* const> extra
 {
     RunPlan plan = PlanOf(options);
     plan.Placements.clear();
-    plan.DriveAgainTimes.clear();
     plan.Mode = stretch.Mode;
     plan.Length = stretch.Length;
     plan.EndTime = stretch.EndTime;
@@ -82,6 +82,25 @@ void ScriptChain::PlaceKink(const KinkPlacement& placement)
     CheckPlayOptions(play, engine->Params());
     InsertKink(*engine, placement);
     Refresh();
+}
+
+void ScriptChain::PutStart(const StartState& start)
+{
+    std::vector<StartState> starts{start};
+    CheckStartOptions(starts, engine->Params(), engine->CurrentEnds());
+    ApplyStart(*engine, EndsOfRow(engine->CurrentEnds()), start);
+    Refresh();
+}
+
+SavedState ScriptChain::State() const
+{
+    SavedState state{engine->SaveState(), {}};
+    // Those still due as Run::CarryOn counts them from the row's time.
+    const long double halfStep = engine->Params().Dt / 2;
+    for (const long double time : options.Play.DriveAgainTimes)
+        if (engine->Time() < time - halfStep)
+            state.DriveAgainTimes.push_back(time);
+    return state;
 }
 
 void ScriptChain::DriveAgain()

@@ -7,6 +7,8 @@
 #include "run/plan.h"
 #include "run/receiver.h"
 #include "runner/options.h"
+#include "start/startstate.h"
+#include "state/statefile.h"
 #include "study/kinkfigures.h"
 #include "study/summary.h"
 #include "study/summaryrun.h"
@@ -26,7 +28,8 @@ struct Stretch {
 };
 
 // One row of pendulums driven from a script: built from the runner's options
-// as soliton-run builds a run's row, then advanced stretch by stretch, each
+// as soliton-run builds a run's row (or put back from the state of
+// --start-from), then advanced stretch by stretch, each
 // through the one run from the row as it stands (Run::CarryOn), so that a
 // stretch of a fresh chain is soliton-run's run bit for bit. What the chain
 // itself follows over every stretch (the kink tracker, the summary's figures,
@@ -65,6 +68,16 @@ public:
     // refused as --kink and --antikink refuse it (OptionError), changing
     // nothing.
     void PlaceKink(const KinkPlacement& placement);
+
+    // Puts start on the row as it stands (ApplyStart, for the row's ends),
+    // refused as soliton-run's option of the start refuses it (OptionError),
+    // changing nothing.
+    void PutStart(const StartState& start);
+
+    // The row's whole state as a state file holds it: the engine's, and the
+    // drives again of a state the chain was started from that are still to
+    // come.
+    SavedState State() const;
 
     // Drives the first pendulum again now (Engine::DriveAgain).
     void DriveAgain();
