@@ -147,8 +147,18 @@ RunOptions StateBytesOptions(std::string_view bytes)
 {
     const std::vector<const char*> args{"--steps", "0"};
     RunOptions options = ParseCommandLine(args).Run;
-    LayStateOver(options, ParseStateFile(bytes));
+    try {
+        LayStateOver(options, ParseStateFile(bytes));
+    } catch (const StateFileError& e) {
+        throw StateFileError(std::string("The pickled Chain's state file: ") + e.what());
+    }
     return options;
+}
+
+// The text of a file's path given as a str or an os.PathLike.
+std::string PathText(py::handle path)
+{
+    return py::str(py::module_::import("os").attr("fspath")(path)).cast<std::string>();
 }
 
 // The text of a start's option from its values, each as ValueText gives it.
@@ -620,7 +630,7 @@ PYBIND11_MODULE(_soliton, m)
             "The chain of a setup file saved by the window; keyword arguments as Chain's override it.")
         .def_static(
             "from_state",
-            [](const std::string& path, py::object threads) { return new PyChain(StateOptions(path), threads); },
+            [](py::object path, py::object threads) { return new PyChain(StateOptions(PathText(path)), threads); },
             py::arg("path"), py::kw_only(), py::arg("threads") = py::none(),
             R"(The chain of a state file (save_state's, or soliton-run --save-state's), as
 soliton-run --start-from puts it back: its parameters, precision, integrator,
@@ -629,10 +639,10 @@ come. It steps on exactly as the chain it was saved from would have. A file
 that cannot be read raises ValueError naming it and the problem.)")
         .def(
             "save_state",
-            [](const PyChain& chain, const std::string& path) {
+            [](const PyChain& chain, py::object path) {
                 chain.Read();
                 try {
-                    WriteStateFile(path, chain.chain->State());
+                    WriteStateFile(PathText(path), chain.chain->State());
                 } catch (const StateFileError& e) {
                     throw WriteError(e.what());
                 }
@@ -692,8 +702,7 @@ that cannot be read raises ValueError naming it and the problem.)")
             "profile",
             [](PyChain& chain, py::object path) {
                 const PyChain::Change change(chain);
-                const std::string file = py::str(py::module_::import("os").attr("fspath")(path)).cast<std::string>();
-                chain.chain->PutStart(ParseStartOption("--profile", file));
+                chain.chain->PutStart(ParseStartOption("--profile", PathText(path)));
             },
             py::arg("path"),
             "Replaces the whole row with the profile in the CSV file at path (angle,angular_velocity per line), "
