@@ -98,13 +98,41 @@ def advanced(chain):
     return chain
 
 
-def test_a_pool_of_processes_runs_chains():
-    chains = [soliton.Chain(pendulums=20 + n, precision="double", angular_velocity=n + 2) for n in range(3)]
-    with multiprocessing.get_context("spawn").Pool(2) as pool:
+@pytest.mark.parametrize("method", ["fork", "spawn"])
+def test_a_pool_of_processes_runs_chains(method):
+    chains = [soliton.Chain(pendulums=20 + n, precision="double", angular_velocity=n + 2, threads=2)
+              for n in range(3)]
+    chains[0].run(steps=1)
+    with multiprocessing.get_context(method).Pool(2) as pool:
         results = pool.map(advanced, chains)
     for chain, result in zip(chains, results):
         chain.run(ticks=1)
         assert row_bytes(result) == row_bytes(chain)
+
+
+def advanced_row(chain):
+    """The row of the chain run on a tick, in a worker process."""
+    return row_bytes(advanced(chain))
+
+
+def reopened_row(data):
+    """The row of a pickled chain run on a tick, in a worker process."""
+    return advanced_row(pickle.loads(data))
+
+
+def test_extended_chains_go_to_spawned_processes_not_forked_ones():
+    alive = soliton.Chain(pendulums=20)
+    data = pickle.dumps(alive)
+    # A forked process holds a copy of the extended chain alive here. (The
+    # pickle is loaded in the task: a pool whose worker cannot load a task's
+    # arguments never answers.)
+    with multiprocessing.get_context("fork").Pool(1) as pool:
+        with pytest.raises(RuntimeError, match="one chain per process"):
+            pool.apply(reopened_row, (data,))
+    with multiprocessing.get_context("spawn").Pool(1) as pool:
+        row = pool.apply(reopened_row, (data,))
+    alive.run(ticks=1)
+    assert row == row_bytes(alive)
 
 
 def test_bad_state_files_and_pickles_raise_value_error(tmp_path):
