@@ -606,7 +606,11 @@ The chain advances through the same run as soliton-run: a fresh chain run for
 n ticks gives soliton-run's course for --ticks n bit for bit. A call on a
 chain whose run is under way in another thread raises RuntimeError ("busy");
 Ctrl+C stops a run at the next step boundary with KeyboardInterrupt, the row
-left at that step; floating-point faults raise FloatingPointError.)";
+left at that step; floating-point faults raise FloatingPointError.
+
+A chain is saved with save_state and put back with Chain.from_state, and
+pickles as its state file, so multiprocessing pools take it; unpickling an
+extended chain where another is alive raises RuntimeError.)";
 
 } // namespace
 
