@@ -95,7 +95,7 @@ def test_theory_gives_figures_with_units():
     assert figures["c0"].unit == "m/s" and figures["c0"].value == pytest.approx(2.0307, rel=1e-4)
     assert figures["E0"].unit == "J"
     # the row's own kink holds less than the continuum's
-    assert figures["E_s"].value < figures["E0"].value
+    assert figures["discrete_E_s"].value < figures["E0"].value
     assert all(isinstance(figure, soliton.Figure) and figure.label for figure in figures.values())
 
 
