@@ -9,6 +9,7 @@
 
 ScriptChain::ScriptChain(const RunOptions& options)
     : options(options), engine(MakeEngine(options.Precision)), doubleEngine(dynamic_cast<DoubleEngine*>(engine.get())),
+      pendingDrives(options.Play.DriveAgainTimes), pendingTracking(pendingDrives),
       tracker(KinkSpeedLimit(options.Params)), tracking(tracker, static_cast<double>(options.Params.Spacing)),
       kinkFigures(options.Params), summaryReceiver(summary, kinkFigures), blowUp(options.Params)
 {
@@ -46,11 +47,12 @@ void ScriptChain::Carry(const Stretch& stretch, std::span<Receiver* const> extra
 {
     RunPlan plan = PlanOf(options);
     plan.Placements.clear();
+    plan.DriveAgainTimes = pendingDrives;
     plan.Mode = stretch.Mode;
     plan.Length = stretch.Length;
     plan.EndTime = stretch.EndTime;
     plan.Runs = 1;
-    std::vector<Receiver*> receivers{&tracking, &summaryReceiver, &blowUp};
+    std::vector<Receiver*> receivers{&pendingTracking, &tracking, &summaryReceiver, &blowUp};
     receivers.insert(receivers.end(), extra.begin(), extra.end());
     try {
         Run(*engine, plan, receivers).CarryOn();
@@ -94,13 +96,7 @@ void ScriptChain::PutStart(const StartState& start)
 
 SavedState ScriptChain::State() const
 {
-    SavedState state{engine->SaveState(), {}};
-    // Those still due as Run::CarryOn counts them from the row's time.
-    const long double halfStep = engine->Params().Dt / 2;
-    for (const long double time : options.Play.DriveAgainTimes)
-        if (engine->Time() < time - halfStep)
-            state.DriveAgainTimes.push_back(time);
-    return state;
+    return {engine->SaveState(), pendingDrives};
 }
 
 void ScriptChain::DriveAgain()

@@ -75,8 +75,7 @@ public:
     void PutStart(const StartState& start);
 
     // The row's whole state as a state file holds it: the engine's, and the
-    // drives again of a state the chain was started from that are still to
-    // come.
+    // drives again of the state the chain was started from still to come.
     SavedState State() const;
 
     // Drives the first pendulum again now (Engine::DriveAgain).
@@ -93,6 +92,20 @@ public:
     void Refresh();
 
 private:
+    // The drives again still to come, as each step leaves them.
+    class PendingDrives final : public Receiver {
+    public:
+        explicit PendingDrives(std::vector<long double>& pending) : pending(pending) {}
+        void AfterStep(Engine&, const StepTaken& step) override
+        {
+            pending.assign(step.PendingDriveAgain.begin(), step.PendingDriveAgain.end());
+        }
+        void Receive(const Sample&, const SampleRow&) override {}
+
+    private:
+        std::vector<long double>& pending;
+    };
+
     // The tracker over every sample of every stretch.
     class Tracking final : public Receiver {
     public:
@@ -108,6 +121,8 @@ private:
     RunOptions options;
     std::unique_ptr<Engine> engine;
     DoubleEngine* doubleEngine = nullptr;
+    std::vector<long double> pendingDrives; // s, ascending: the drives again still to come
+    PendingDrives pendingTracking;
     std::vector<double> stableAngles;
     std::vector<double> stableVelocities;
     KinkTracker tracker;

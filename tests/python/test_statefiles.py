@@ -166,3 +166,15 @@ def test_a_failed_save_raises_and_leaves_what_was_there(tmp_path):
     with pytest.raises(OSError, match="taken.npz"):
         chain.save_state(taken)
     assert (taken / "inside").read_bytes() == b"kept"
+
+
+def test_a_drive_again_due_at_the_saved_time_is_taken(precision, run_program, tmp_path):
+    saved = tmp_path / "state.npz"
+    run_program("--pendulums", "20", "--angular-velocity", "1000", "--precision", precision, "--steps", "200",
+                "--drive-again-at", "0.015", "--save-state-at", f"0.015:{saved}")
+    expected = run_program("--start-from", str(saved), "--steps", "40", "--exact")
+    course = tmp_path / "course.csv"
+    soliton.Chain.from_state(saved).course(steps=40).to_csv(course, exact=True)
+    assert course.read_bytes() == expected
+    # the drive again, due at the state's time, drives the first pendulum
+    assert [line.split(",")[3] for line in expected.decode().splitlines()[1:3]] == ["0", "1"]
