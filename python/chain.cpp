@@ -3,11 +3,13 @@
 #include "analysis/theory.h"
 #include "run/run.h"
 #include "runner/playoptions.h"
+#include "runner/startoptions.h"
 
 #include <utility>
 
 ScriptChain::ScriptChain(const RunOptions& options)
     : options(options), engine(MakeEngine(options.Precision)), doubleEngine(dynamic_cast<DoubleEngine*>(engine.get())),
+      pendingDrives(options.Play.DriveAgainTimes), pendingTracking(pendingDrives),
       tracker(KinkSpeedLimit(options.Params)), tracking(tracker, static_cast<double>(options.Params.Spacing)),
       kinkFigures(options.Params), summaryReceiver(summary, kinkFigures), blowUp(options.Params)
 {
@@ -45,12 +47,12 @@ void ScriptChain::Carry(const Stretch& stretch, std::span<Receiver* const> extra
 {
     RunPlan plan = PlanOf(options);
     plan.Placements.clear();
-    plan.DriveAgainTimes.clear();
+    plan.DriveAgainTimes = pendingDrives;
     plan.Mode = stretch.Mode;
     plan.Length = stretch.Length;
     plan.EndTime = stretch.EndTime;
     plan.Runs = 1;
-    std::vector<Receiver*> receivers{&tracking, &summaryReceiver, &blowUp};
+    std::vector<Receiver*> receivers{&pendingTracking, &tracking, &summaryReceiver, &blowUp};
     receivers.insert(receivers.end(), extra.begin(), extra.end());
     try {
         Run(*engine, plan, receivers).CarryOn();
@@ -82,6 +84,19 @@ void ScriptChain::PlaceKink(const KinkPlacement& placement)
     CheckPlayOptions(play, engine->Params());
     InsertKink(*engine, placement);
     Refresh();
+}
+
+void ScriptChain::PutStart(const StartState& start)
+{
+    std::vector<StartState> starts{start};
+    CheckStartOptions(starts, engine->Params(), engine->CurrentEnds());
+    ApplyStart(*engine, EndsOfRow(engine->CurrentEnds()), start);
+    Refresh();
+}
+
+SavedState ScriptChain::State() const
+{
+    return {engine->SaveState(), pendingDrives};
 }
 
 void ScriptChain::DriveAgain()

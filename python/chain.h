@@ -7,6 +7,8 @@
 #include "run/plan.h"
 #include "run/receiver.h"
 #include "runner/options.h"
+#include "start/startstate.h"
+#include "state/statefile.h"
 #include "study/kinkfigures.h"
 #include "study/summary.h"
 #include "study/summaryrun.h"
@@ -26,7 +28,8 @@ struct Stretch {
 };
 
 // One row of pendulums driven from a script: built from the runner's options
-// as soliton-run builds a run's row, then advanced stretch by stretch, each
+// as soliton-run builds a run's row (or put back from the state of
+// --start-from), then advanced stretch by stretch, each
 // through the one run from the row as it stands (Run::CarryOn), so that a
 // stretch of a fresh chain is soliton-run's run bit for bit. What the chain
 // itself follows over every stretch (the kink tracker, the summary's figures,
@@ -66,6 +69,15 @@ public:
     // nothing.
     void PlaceKink(const KinkPlacement& placement);
 
+    // Puts start on the row as it stands (ApplyStart, for the row's ends),
+    // refused as soliton-run's option of the start refuses it (OptionError),
+    // changing nothing.
+    void PutStart(const StartState& start);
+
+    // The row's whole state as a state file holds it: the engine's, and the
+    // drives again of the state the chain was started from still to come.
+    SavedState State() const;
+
     // Drives the first pendulum again now (Engine::DriveAgain).
     void DriveAgain();
 
@@ -80,6 +92,20 @@ public:
     void Refresh();
 
 private:
+    // The drives again still to come, as each step leaves them.
+    class PendingDrives final : public Receiver {
+    public:
+        explicit PendingDrives(std::vector<long double>& pending) : pending(pending) {}
+        void AfterStep(Engine&, const StepTaken& step) override
+        {
+            pending.assign(step.PendingDriveAgain.begin(), step.PendingDriveAgain.end());
+        }
+        void Receive(const Sample&, const SampleRow&) override {}
+
+    private:
+        std::vector<long double>& pending;
+    };
+
     // The tracker over every sample of every stretch.
     class Tracking final : public Receiver {
     public:
@@ -95,6 +121,8 @@ private:
     RunOptions options;
     std::unique_ptr<Engine> engine;
     DoubleEngine* doubleEngine = nullptr;
+    std::vector<long double> pendingDrives; // s, ascending: the drives again still to come
+    PendingDrives pendingTracking;
     std::vector<double> stableAngles;
     std::vector<double> stableVelocities;
     KinkTracker tracker;

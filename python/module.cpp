@@ -14,6 +14,8 @@
 #include "runner/optionerror.h"
 #include "runner/options.h"
 #include "runner/playoptions.h"
+#include "runner/startoptions.h"
+#include "state/statefile.h"
 #include "study/summary.h"
 #include "text/numbertext.h"
 #include "python/keywords.h"
@@ -98,7 +100,7 @@ std::string OptionOf(const std::string& keyword)
 // the runner's own command line (a run of no length), so that every value
 // is converted and refused exactly as soliton-run does.
 RunOptions ChainOptions(const std::optional<std::string>& setup, const py::dict& parameters, py::handle precision,
-                        py::handle integrator, py::handle drive, py::handle maxAngleMode)
+                        py::handle integrator, py::handle drive, py::handle ends, py::handle maxAngleMode)
 {
     const std::vector<std::string> keywords = ParameterKeywords();
     std::vector<std::string> args{"--steps", "0"};
@@ -122,12 +124,53 @@ RunOptions ChainOptions(const std::optional<std::string>& setup, const py::dict&
     choice("--precision", precision);
     choice("--integrator", integrator);
     choice("--drive", drive);
+    choice("--ends", ends);
     if (!maxAngleMode.is_none())
         args.push_back(maxAngleMode.cast<bool>() ? "--max-angle-mode" : "--full-turn-mode");
     std::vector<const char*> pointers;
     for (const std::string& arg : args)
         pointers.push_back(arg.c_str());
     return ParseCommandLine(pointers).Run;
+}
+
+// The runner's options of the chain of the state file at path, read by the
+// runner's own --start-from.
+RunOptions StateOptions(const std::string& path)
+{
+    const std::vector<const char*> args{"--steps", "0", "--start-from", path.c_str()};
+    return ParseCommandLine(args).Run;
+}
+
+// The runner's options of the chain of a state file's bytes, laid over the
+// runner's defaults as --start-from lays its file.
+RunOptions StateBytesOptions(std::string_view bytes)
+{
+    const std::vector<const char*> args{"--steps", "0"};
+    RunOptions options = ParseCommandLine(args).Run;
+    try {
+        LayStateOver(options, ParseStateFile(bytes));
+    } catch (const StateFileError& e) {
+        throw StateFileError(std::string("The pickled Chain's state file: ") + e.what());
+    }
+    return options;
+}
+
+// The text of a file's path given as a str or an os.PathLike.
+std::string PathText(py::handle path)
+{
+    return py::str(py::module_::import("os").attr("fspath")(path)).cast<std::string>();
+}
+
+// The text of a start's option from its values, each as ValueText gives it.
+std::string StartValues(std::initializer_list<std::pair<const char*, py::handle>> values)
+{
+    std::string text;
+    for (const auto& [name, value] : values) {
+        if (!text.empty())
+            text += ':';
+        text += ValueText(name, value);
+    }
+    return text;
 }
 
 // A stretch of exactly one of ticks, steps and time, checked as the runner
@@ -169,6 +212,8 @@ std::string Describe(const RunOptions& options)
     text << "Chain(pendulums=" << options.Params.Count << ", precision='" << PrecisionName(options.Precision)
          << "', integrator='" << IntegratorName(options.Method.Method) << "', drive='"
          << DriveName(options.Method.DriveMode) << "'";
+    if (!(options.Ends == DefaultEnds))
+        text << ", ends='" << EndsName(options.Ends) << "'";
     if (!options.SetupFile.empty())
         text << ", setup=" << Quoted(options.SetupFile);
     text << ")";
@@ -504,6 +549,8 @@ void Translate(std::exception_ptr thrown)
         PyErr_SetString(PyExc_ValueError, e.what());
     } catch (const WriteError& e) {
         PyErr_SetString(PyExc_OSError, e.what());
+    } catch (const StateFileError& e) {
+        PyErr_SetString(PyExc_ValueError, e.what());
     } catch (const OutputError& e) {
         PyErr_SetString(PyExc_OSError, e.what());
     }
@@ -512,8 +559,8 @@ void Translate(std::exception_ptr thrown)
 PyChain* MakeChain(const std::optional<std::string>& setup, const py::kwargs& keywords)
 {
     py::dict parameters;
-    py::object precision = py::none(), integrator = py::none(), drive = py::none(), maxAngle = py::none(),
-               threads = py::none();
+    py::object precision = py::none(), integrator = py::none(), drive = py::none(), ends = py::none(),
+               maxAngle = py::none(), threads = py::none();
     for (const auto& [key, value] : keywords) {
         const std::string name = py::str(key).cast<std::string>();
         if (name == "precision")
@@ -524,18 +571,20 @@ PyChain* MakeChain(const std::optional<std::string>& setup, const py::kwargs& ke
             drive = py::reinterpret_borrow<py::object>(value);
         else if (name == "max_angle_mode")
             maxAngle = py::reinterpret_borrow<py::object>(value);
+        else if (name == "ends")
+            ends = py::reinterpret_borrow<py::object>(value);
         else if (name == "threads")
             threads = py::reinterpret_borrow<py::object>(value);
         else
             parameters[key] = value;
     }
-    return new PyChain(ChainOptions(setup, parameters, precision, integrator, drive, maxAngle), threads);
+    return new PyChain(ChainOptions(setup, parameters, precision, integrator, drive, ends, maxAngle), threads);
 }
 
 const char* ChainDoc = R"(A row of pendulums coupled by elastic bands, driven at its first pendulum.
 
 Chain(**parameters, precision='extended', integrator='classic', drive='held',
-      max_angle_mode=False, threads=None)
+      ends='driven-free', max_angle_mode=False, threads=None)
 
 The parameters are those of a setup file, named by its keys with '_' for '-':
 pendulums, arm_length, cm_position, inertia, mass, spacing, prestression, dt,
@@ -547,7 +596,9 @@ ValueError with its message.
 
 precision: 'extended' (80-bit, the reference, one chain per process) or
 'double' (vectorised, for long rows). integrator: 'classic', 'rkn4' or
-'symplectic'. drive: 'held' or 'exact'. threads: the threads every step of
+'symplectic'. drive: 'held' or 'exact'. ends: what holds the two ends,
+FIRST-LAST (FIRST driven, free or fixed; LAST free or fixed) or 'ring', as
+soliton-run's --ends. threads: the threads every step of
 the process is split over (the process-wide setting of soliton-run's
 --threads); None keeps the current choice.
 
@@ -555,7 +606,11 @@ The chain advances through the same run as soliton-run: a fresh chain run for
 n ticks gives soliton-run's course for --ticks n bit for bit. A call on a
 chain whose run is under way in another thread raises RuntimeError ("busy");
 Ctrl+C stops a run at the next step boundary with KeyboardInterrupt, the row
-left at that step; floating-point faults raise FloatingPointError.)";
+left at that step; floating-point faults raise FloatingPointError.
+
+A chain is saved with save_state and put back with Chain.from_state, and
+pickles as its state file, so multiprocessing pools take it; unpickling an
+extended chain where another is alive raises RuntimeError.)";
 
 } // namespace
 
@@ -577,6 +632,85 @@ PYBIND11_MODULE(_soliton, m)
             [](const std::string& path, const py::kwargs& keywords) { return MakeChain(path, keywords); },
             py::arg("path"),
             "The chain of a setup file saved by the window; keyword arguments as Chain's override it.")
+        .def_static(
+            "from_state",
+            [](py::object path, py::object threads) { return new PyChain(StateOptions(PathText(path)), threads); },
+            py::arg("path"), py::kw_only(), py::arg("threads") = py::none(),
+            R"(The chain of a state file (save_state's, or soliton-run --save-state's), as
+soliton-run --start-from puts it back: its parameters, precision, integrator,
+drive and ends, its row, time, drive and front, and the drives again still to
+come. It steps on exactly as the chain it was saved from would have. A file
+that cannot be read raises ValueError naming it and the problem.)")
+        .def(
+            "save_state",
+            [](const PyChain& chain, py::object path) {
+                chain.Read();
+                try {
+                    WriteStateFile(PathText(path), chain.chain->State());
+                } catch (const StateFileError& e) {
+                    throw WriteError(e.what());
+                }
+            },
+            py::arg("path"),
+            "Writes the row's whole state to path as soliton-run --save-state does (a NumPy NPZ archive that "
+            "np.load reads), replacing the file only once it is written whole; OSError says why it could not be.")
+        .def(py::pickle(
+            [](const PyChain& chain) {
+                chain.Read();
+                return py::bytes(FormatStateFile(chain.chain->State()));
+            },
+            [](const py::bytes& bytes) {
+                return new PyChain(StateBytesOptions(std::string_view(bytes)), py::none());
+            }))
+        .def(
+            "breather",
+            [](PyChain& chain, py::object frequency, py::object x0, py::object v) {
+                const PyChain::Change change(chain);
+                chain.chain->PutStart(
+                    ParseStartOption("--breather", StartValues({{"frequency", frequency}, {"x0", x0}, {"v", v}})));
+            },
+            py::arg("frequency"), py::arg("x0"), py::arg("v") = 0,
+            "Adds to the row the sine-Gordon breather of frequency rad/s (0 < frequency < omega0) centred x0 m "
+            "along the row, moving at v m/s, as soliton-run's --breather W:X0:V.")
+        .def(
+            "normal_mode",
+            [](PyChain& chain, py::object m, py::object amplitude) {
+                const PyChain::Change change(chain);
+                chain.chain->PutStart(
+                    ParseStartOption("--normal-mode", StartValues({{"m", m}, {"amplitude", amplitude}})));
+            },
+            py::arg("m"), py::arg("amplitude"),
+            "Adds to the row normal mode m of its small waves, for the row's ends, its largest angle amplitude "
+            "rad, as soliton-run's --normal-mode M:AMP.")
+        .def(
+            "wave_packet",
+            [](PyChain& chain, py::object x0, py::object width, py::object k, py::object amplitude) {
+                const PyChain::Change change(chain);
+                chain.chain->PutStart(ParseStartOption(
+                    "--wave-packet",
+                    StartValues({{"x0", x0}, {"width", width}, {"k", k}, {"amplitude", amplitude}})));
+            },
+            py::arg("x0"), py::arg("width"), py::arg("k"), py::arg("amplitude"),
+            "Adds to the row a packet of small waves centred x0 m along the row, of Gaussian width m, "
+            "wavenumber k rad/m and amplitude rad, as soliton-run's --wave-packet X0:WIDTH:K:AMP.")
+        .def(
+            "thermal",
+            [](PyChain& chain, py::object kT, py::object seed) {
+                const PyChain::Change change(chain);
+                chain.chain->PutStart(ParseStartOption("--thermal", StartValues({{"kT", kT}, {"seed", seed}})));
+            },
+            py::arg("kT"), py::arg("seed"),
+            "Adds to every angular velocity a draw of the thermal row at k_B T = kT J from seed, as "
+            "soliton-run's --thermal KT:SEED.")
+        .def(
+            "profile",
+            [](PyChain& chain, py::object path) {
+                const PyChain::Change change(chain);
+                chain.chain->PutStart(ParseStartOption("--profile", PathText(path)));
+            },
+            py::arg("path"),
+            "Replaces the whole row with the profile in the CSV file at path (angle,angular_velocity per line), "
+            "as soliton-run's --profile FILE.")
         .def(
             "step",
             [](PyChain& chain, py::object n) {
@@ -639,6 +773,9 @@ run.)")
         .def_property_readonly(
             "drive", [](const PyChain& chain) { return DriveName(chain.chain->Options().Method.DriveMode); },
             "'held' or 'exact'.")
+        .def_property_readonly(
+            "ends", [](const PyChain& chain) { return EndsName(chain.chain->Model().CurrentEnds()); },
+            "What holds the row's ends: 'driven-free' (the reference), 'free-fixed', ..., or 'ring'.")
         .def_property_readonly(
             "energies",
             [](const PyChain& chain) {

@@ -93,9 +93,6 @@ void Run::CarryOn()
     place.Count = 0;
     place.Step = 0;
     nextDriveAgain = 0;
-    const std::vector<long double>& times = plan.DriveAgainTimes;
-    while (nextDriveAgain < times.size() && engine.Time() >= times[nextDriveAgain] - engine.Params().Dt / 2)
-        ++nextDriveAgain;
     Proceed();
 }
 

@@ -102,8 +102,10 @@ public:
     // engine's row, scheme and time stay as they are and no receiver is told
     // Started; sample 0 is the row as found, then the ticks, steps or time of
     // the plan as CarryOut runs them (a time to reach counts from time 0, so
-    // a row already there takes no step), and the drives again of the plan
-    // due from the row's time on. The row stays where the run stopped: after
+    // a row already there takes no step), and the drives again of the plan,
+    // every one still to come (one due at the row's time is taken before
+    // its first step, as it would have been had the run gone on; the caller
+    // leaves out those already taken). The row stays where the run stopped: after
     // the last step, or after the step where a receiver's exception or a
     // fault ended it. Throws as CarryOut does.
     void CarryOn();

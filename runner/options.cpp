@@ -113,10 +113,8 @@ StateSave StateSaveValue(std::string_view text)
     return save;
 }
 
-// Lays the state of options.StartFile over options: its chain, precision,
-// integrator and drive, and its drives again still to come beside those
-// given. Refuses a file that cannot be read and a drive again before the
-// state's time.
+// Lays the state of options.StartFile over options (LayStateOver). Refuses
+// a file that cannot be read.
 void StartFromState(RunOptions& options)
 {
     SavedState saved;
@@ -125,19 +123,7 @@ void StartFromState(RunOptions& options)
     } catch (const StateFileError& e) {
         throw OptionError(std::string("--start-from: ") + e.what());
     }
-    const EngineState& state = saved.Engine;
-    for (const long double time : options.Play.DriveAgainTimes)
-        if (time < state.Time - state.Params.Dt / 2)
-            throw OptionError("--drive-again-at: " + std::to_string(static_cast<double>(time)) +
-                              " s is before the time of the state started from, " +
-                              std::to_string(static_cast<double>(state.Time)) + " s");
-    options.Play.DriveAgainTimes.insert(options.Play.DriveAgainTimes.end(), saved.DriveAgainTimes.begin(),
-                                        saved.DriveAgainTimes.end());
-    options.Params = state.Params;
-    options.Precision = state.Precision;
-    options.Method = state.Method;
-    options.Ends = state.Ends;
-    options.Start = std::make_shared<const EngineState>(std::move(saved.Engine));
+    LayStateOver(options, std::move(saved));
 }
 
 // The simulated time of --time, in seconds: a number of the window's form,
@@ -171,6 +157,23 @@ struct Argument {
 };
 
 } // namespace
+
+void LayStateOver(RunOptions& options, SavedState saved)
+{
+    const EngineState& state = saved.Engine;
+    for (const long double time : options.Play.DriveAgainTimes)
+        if (time < state.Time - state.Params.Dt / 2)
+            throw OptionError("--drive-again-at: " + std::to_string(static_cast<double>(time)) +
+                              " s is before the time of the state started from, " +
+                              std::to_string(static_cast<double>(state.Time)) + " s");
+    options.Play.DriveAgainTimes.insert(options.Play.DriveAgainTimes.end(), saved.DriveAgainTimes.begin(),
+                                        saved.DriveAgainTimes.end());
+    options.Params = state.Params;
+    options.Precision = state.Precision;
+    options.Method = state.Method;
+    options.Ends = state.Ends;
+    options.Start = std::make_shared<const EngineState>(std::move(saved.Engine));
+}
 
 CommandLine ParseCommandLine(std::span<const char* const> args)
 {

@@ -94,6 +94,12 @@ inline constexpr std::int32_t MaxMapColumns = 4096;
 Scheme ChosenScheme(const Scheme& base, std::optional<Integrator> integrator, std::optional<Drive> drive,
                     const ChainParams& params);
 
+// Lays saved over options as --start-from lays its file: the state's chain,
+// precision, integrator, drive and ends, the state as the start of each
+// run, and its drives again still to come after those of options. Throws
+// OptionError for a drive again of options before the state's time.
+void LayStateOver(RunOptions& options, SavedState saved);
+
 // The run that options describe.
 RunPlan PlanOf(const RunOptions& options);
 
