@@ -1,7 +1,6 @@
 // soliton-run: runs the chain without the window; see HelpText in options.cpp.
 
 #include "csv/csvwriter.h"
-#include "files/wholefile.h"
 #include "runner/exitstatus.h"
 #include "runner/interruption.h"
 #include "runner/options.h"
@@ -68,22 +67,8 @@ void FinishCutShort(RunVideo& video, const std::string& file, std::string& messa
 
 int WriteCourse(const RunOptions& options)
 {
-    // The map is written last: a path that cannot take it is refused before
-    // the run rather than after it, as are the state files'.
-    std::vector<std::pair<std::string, std::string>> written;
-    if (!options.MapFile.empty())
-        written.emplace_back("--map", options.MapFile);
-    if (!options.SaveStateFile.empty())
-        written.emplace_back("--save-state", options.SaveStateFile);
-    for (const StateSave& save : options.StateSaves)
-        written.emplace_back("--save-state-at", save.File);
-    for (const auto& [option, file] : written) {
-        try {
-            CheckWritable(file);
-        } catch (const WriteError& e) {
-            return Report(ExitUsage, option + ": cannot write '" + file + "': " + e.what());
-        }
-    }
+    if (const std::string refusal = UnwritableOutput(options); !refusal.empty())
+        return Report(ExitUsage, refusal);
     if (const std::string note = DriveAtRestNote(options); !note.empty())
         std::fprintf(stderr, "soliton-run: %s\n", note.c_str());
     const std::unique_ptr<Engine> engine = MakeEngine(options.Precision);

@@ -6,6 +6,7 @@
 #include "analysis/theory.h"
 #include "csv/csvwriter.h"
 #include "model/fpfault.h"
+#include "model/rowenergies.h"
 #include "model/threads.h"
 #include "python/chain.h"
 #include "python/course.h"
@@ -780,15 +781,9 @@ run.)")
             "energies",
             [](const PyChain& chain) {
                 chain.Read();
-                const Engine& engine = chain.chain->Model();
-                const long double kinetic = engine.KineticEnergy();
-                const long double potential = engine.PotentialEnergy();
-                const long double spring = engine.SpringEnergy();
-                ClearFloatingPointFaults();
-                const long double total = (kinetic + potential) + spring;
-                CheckFloatingPointFaultsAfter(total);
-                return NamedTuples().Energies(LongDouble(kinetic), LongDouble(potential), LongDouble(spring),
-                                              LongDouble(total));
+                const RowEnergies energies = EnergiesOf(chain.chain->Model());
+                return NamedTuples().Energies(LongDouble(energies.Kinetic), LongDouble(energies.Potential),
+                                              LongDouble(energies.Spring), LongDouble(energies.Total));
             },
             "The row's kinetic, potential (gravity) and spring (bands) energies and their total, J, as "
             "np.longdouble values, the total formed as soliton-run's course forms it.")

@@ -1,5 +1,6 @@
 #include "runner/options.h"
 
+#include "files/wholefile.h"
 #include "text/numbertext.h"
 #include "text/parameters.h"
 #include "setup/setup.h"
@@ -695,4 +696,23 @@ std::string HelpText()
         "simulated time). A run that goes numerically unstable\n"
         "runs on and says so in one line on standard error.\n";
     return text;
+}
+
+std::string UnwritableOutput(const RunOptions& options)
+{
+    std::vector<std::pair<std::string, std::string>> written;
+    if (!options.MapFile.empty())
+        written.emplace_back("--map", options.MapFile);
+    if (!options.SaveStateFile.empty())
+        written.emplace_back("--save-state", options.SaveStateFile);
+    for (const StateSave& save : options.StateSaves)
+        written.emplace_back("--save-state-at", save.File);
+    for (const auto& [option, file] : written) {
+        try {
+            CheckWritable(file);
+        } catch (const WriteError& e) {
+            return option + ": cannot write '" + file + "': " + e.what();
+        }
+    }
+    return "";
 }

@@ -136,3 +136,8 @@ CommandLine ParseCommandLine(std::span<const char* const> args);
 
 // The text --help prints: every option with its unit and default.
 std::string HelpText();
+
+// What a run of options would write after it has run (the map, the state
+// files) is checked before it: the first such file that cannot be written
+// there, as "--map: cannot write 'F': why"; empty when every one can.
+std::string UnwritableOutput(const RunOptions& options);

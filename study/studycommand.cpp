@@ -1,7 +1,6 @@
 #include "study/studycommand.h"
 
 #include "csv/csvwriter.h"
-#include "files/wholefile.h"
 #include "runner/interruption.h"
 #include "study/merge.h"
 #include "runner/exitstatus.h"
@@ -41,18 +40,8 @@ int Merge(const std::vector<std::string>& paths)
 int RunOne(const std::vector<std::string>& args)
 {
     const RunOptions options = ParseRunnerArgs(args);
-    std::vector<std::pair<std::string, std::string>> written;
-    if (!options.SaveStateFile.empty())
-        written.emplace_back("--save-state", options.SaveStateFile);
-    for (const StateSave& save : options.StateSaves)
-        written.emplace_back("--save-state-at", save.File);
-    for (const auto& [option, file] : written) {
-        try {
-            CheckWritable(file);
-        } catch (const WriteError& e) {
-            return Report(ExitUsage, option + ": cannot write '" + file + "': " + e.what());
-        }
-    }
+    if (const std::string refusal = UnwritableOutput(options); !refusal.empty())
+        return Report(ExitUsage, refusal);
     if (const std::string note = DriveAtRestNote(options); !note.empty())
         std::fprintf(stderr, "soliton-run: %s\n", note.c_str());
     if (options.Threads > 0)

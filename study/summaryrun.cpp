@@ -2,6 +2,7 @@
 
 #include "model/engine.h"
 #include "model/fpfault.h"
+#include "model/rowenergies.h"
 #include "run/blowupwatch.h"
 #include "run/run.h"
 #include "runner/interruption.h"
@@ -14,17 +15,6 @@
 #include <string>
 
 namespace {
-
-long double TotalEnergy(const Engine& engine)
-{
-    const long double kinetic = engine.KineticEnergy();
-    const long double potential = engine.PotentialEnergy();
-    const long double spring = engine.SpringEnergy();
-    ClearFloatingPointFaults();
-    const long double total = (kinetic + potential) + spring;
-    CheckFloatingPointFaultsAfter(total);
-    return total;
-}
 
 // Where a fault came: " after the reset", " in tick 3", " in step 17".
 std::string Where(const RunPlace& place)
@@ -45,7 +35,7 @@ void SummaryReceiver::AfterStep(Engine& engine, const StepTaken& step)
     // Formed only for the summary: a fault here leaves the figure empty
     // and the run, which never forms it, going.
     try {
-        summary.ReleaseEnergy = TotalEnergy(engine);
+        summary.ReleaseEnergy = EnergiesOf(engine).Total;
     } catch (const FloatingPointError&) {
         summary.ReleaseEnergy.reset();
     }

@@ -267,8 +267,9 @@ TEST_P(RunToTime, EndsAtTheFirstStepWithinHalfAStep)
     }
     const long double end = std::stold(c.End);
     EXPECT_GE(engine->Time(), end - params.Dt / 2);
-    if (c.Steps > 0)
+    if (c.Steps > 0) {
         EXPECT_LT(engine->Time() - params.Dt, end - params.Dt / 2) << "one step too many";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
