@@ -22,7 +22,7 @@ AnalysisWindow& Window()
 // window's update after a tick (and, with paint, its repaint at once rather
 // than later in the event loop). A tick is 300 such steps, so pct_tick is
 // 100 x update / (300 x step), both summed over the same iterations.
-void AnalysisCase(benchmark::State& state, StartState start, std::int32_t n, bool paint)
+void AnalysisCase(benchmark::State& state, BenchStart start, std::int32_t n, bool paint)
 {
     const ModelSnapshot& snapshot = StartOf(start, n);
     snapshot.Restore();
@@ -49,12 +49,12 @@ void AnalysisCase(benchmark::State& state, StartState start, std::int32_t n, boo
     state.counters["pct_tick"] = 100 * updates / (DefaultTickSteps * steps);
 }
 
-void UpdateCase(benchmark::State& state, StartState start, std::int32_t n)
+void UpdateCase(benchmark::State& state, BenchStart start, std::int32_t n)
 {
     AnalysisCase(state, start, n, false);
 }
 
-void UpdateAndPaintCase(benchmark::State& state, StartState start, std::int32_t n)
+void UpdateAndPaintCase(benchmark::State& state, BenchStart start, std::int32_t n)
 {
     AnalysisCase(state, start, n, true);
 }
@@ -64,7 +64,7 @@ void UpdateAndPaintCase(benchmark::State& state, StartState start, std::int32_t 
 void RegisterAnalysisCases()
 {
     for (std::int32_t n : {1000, 100000}) {
-        Register("AnalysisUpdate", UpdateCase, StartState::AfterDrive, n);
-        Register("AnalysisPaint", UpdateAndPaintCase, StartState::AfterDrive, n);
+        Register("AnalysisUpdate", UpdateCase, BenchStart::AfterDrive, n);
+        Register("AnalysisPaint", UpdateAndPaintCase, BenchStart::AfterDrive, n);
     }
 }

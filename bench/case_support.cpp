@@ -21,7 +21,7 @@ void TickSteps()
     }
 }
 
-void TimeTicks(benchmark::State& state, StartState start, std::int32_t n, void (*tick)())
+void TimeTicks(benchmark::State& state, BenchStart start, std::int32_t n, void (*tick)())
 {
     const ModelSnapshot& snapshot = StartOf(start, n);
     double ticks = 0;
@@ -37,7 +37,7 @@ void TimeTicks(benchmark::State& state, StartState start, std::int32_t n, void (
     ReportShareOfInterval(state, ticks);
 }
 
-void Register(const char* name, Case run, StartState start, std::int32_t n)
+void Register(const char* name, Case run, BenchStart start, std::int32_t n)
 {
     const std::string fullName = std::string(name) + "/" + StateName(start) + "/" + std::to_string(n);
     benchmark::RegisterBenchmark(fullName.c_str(), run, start, n)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -15,7 +15,7 @@ namespace {
 
 // One redraw of the row into the window's image, as after every tick:
 // ns_per_pendulum is per pendulum-drawing.
-void DrawCase(benchmark::State& state, StartState start, std::int32_t n)
+void DrawCase(benchmark::State& state, BenchStart start, std::int32_t n)
 {
     StartOf(start, n).Restore();
     double drawings = 0;
@@ -33,7 +33,7 @@ void DrawCase(benchmark::State& state, StartState start, std::int32_t n)
 // The redraw the window makes after a tick: the picture, and readouts read
 // on the worker thread with the steps (untimed here), through the view
 // (fitted, where a long row is drawn as the band of its tips, or typed).
-void WindowRedrawCase(benchmark::State& state, StartState start, std::int32_t n, bool fitted)
+void WindowRedrawCase(benchmark::State& state, BenchStart start, std::int32_t n, bool fitted)
 {
     StartOf(start, n).Restore();
     const RowReadouts readouts = ReadRow(Form1->Chain());
@@ -52,18 +52,18 @@ void WindowRedrawCase(benchmark::State& state, StartState start, std::int32_t n,
     ReportShareOfInterval(state, drawings);
 }
 
-void RedrawTypedCase(benchmark::State& state, StartState start, std::int32_t n)
+void RedrawTypedCase(benchmark::State& state, BenchStart start, std::int32_t n)
 {
     WindowRedrawCase(state, start, n, false);
 }
 
-void RedrawFittedCase(benchmark::State& state, StartState start, std::int32_t n)
+void RedrawFittedCase(benchmark::State& state, BenchStart start, std::int32_t n)
 {
     WindowRedrawCase(state, start, n, true);
 }
 
 // What the worker reads after the steps of a tick: the front and the readouts.
-void ReadRowCase(benchmark::State& state, StartState start, std::int32_t n)
+void ReadRowCase(benchmark::State& state, BenchStart start, std::int32_t n)
 {
     StartOf(start, n).Restore();
     double reads = 0;
@@ -80,7 +80,7 @@ void ReadRowCase(benchmark::State& state, StartState start, std::int32_t n)
 
 // A whole tick of the window's timer: the steps, then the redraw.
 // ns_per_pendulum is per pendulum-step.
-void WindowTickCase(benchmark::State& state, StartState start, std::int32_t n)
+void WindowTickCase(benchmark::State& state, BenchStart start, std::int32_t n)
 {
     TimeTicks(state, start, n, [] {
         TickSteps();
@@ -108,13 +108,13 @@ DrawingWindow::DrawingWindow(int& argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     parts = std::make_unique<Parts>(argc, argv);
     for (std::int32_t n : {22, 1000}) {
-        Register("DrawChain", DrawCase, StartState::AfterDrive, n);
-        Register("WindowTick", WindowTickCase, StartState::AfterDrive, n);
+        Register("DrawChain", DrawCase, BenchStart::AfterDrive, n);
+        Register("WindowTick", WindowTickCase, BenchStart::AfterDrive, n);
     }
-    Register("RedrawTyped", RedrawTypedCase, StartState::AfterDrive, 1000);
+    Register("RedrawTyped", RedrawTypedCase, BenchStart::AfterDrive, 1000);
     for (std::int32_t n : {1000, 100000}) {
-        Register("RedrawFitted", RedrawFittedCase, StartState::AfterDrive, n);
-        Register("ReadRow", ReadRowCase, StartState::AfterDrive, n);
+        Register("RedrawFitted", RedrawFittedCase, BenchStart::AfterDrive, n);
+        Register("ReadRow", ReadRowCase, BenchStart::AfterDrive, n);
     }
 }
 

@@ -33,9 +33,9 @@ public:
 
 // The double engine in the start state of the extended one: the same
 // parameters, angles and velocities, released.
-const DoubleEngine& DoubleStartOf(StartState start, std::int32_t n)
+const DoubleEngine& DoubleStartOf(BenchStart start, std::int32_t n)
 {
-    static std::map<std::pair<StartState, std::int32_t>, DoubleEngine> built;
+    static std::map<std::pair<BenchStart, std::int32_t>, DoubleEngine> built;
     const auto key = std::make_pair(start, n);
     auto found = built.find(key);
     if (found != built.end())
@@ -56,7 +56,7 @@ const DoubleEngine& DoubleStartOf(StartState start, std::int32_t n)
 // The sine arguments of one step of the double engine from start: those of
 // the extended step, in double, which differ from them in bits that do not
 // change the time a sine takes.
-std::vector<double> DoubleSineArguments(StartState start, std::int32_t n)
+std::vector<double> DoubleSineArguments(BenchStart start, std::int32_t n)
 {
     const std::vector<long double> extended = StepSineArguments(StartOf(start, n));
     return std::vector<double>(extended.begin(), extended.end());
@@ -64,7 +64,7 @@ std::vector<double> DoubleSineArguments(StartState start, std::int32_t n)
 
 // Highway's sines of a step against SLEEF's: ns_per_pendulum is Highway's
 // per pendulum-step, x_sleef SLEEF's time over Highway's.
-void SineLibrariesCase(benchmark::State& state, StartState start, std::int32_t n)
+void SineLibrariesCase(benchmark::State& state, BenchStart start, std::int32_t n)
 {
     const std::vector<double> arguments = DoubleSineArguments(start, n);
     std::vector<double> out(arguments.size());
@@ -87,7 +87,7 @@ void SineLibrariesCase(benchmark::State& state, StartState start, std::int32_t n
 // One step of the double engine on one thread against its vectorised sines
 // (x_bound) and against one step of the extended engine on one thread from
 // the same state (x_faster: the extended step's time over the double one's).
-void DoubleStepCase(benchmark::State& state, StartState start, std::int32_t n)
+void DoubleStepCase(benchmark::State& state, BenchStart start, std::int32_t n)
 {
     const ThreadsFor one(1);
     const DoubleEngine& snapshot = DoubleStartOf(start, n);
@@ -151,13 +151,13 @@ void AgainstOneThread(benchmark::State& state, std::int32_t n, Restore restore, 
     state.counters["x_threads"] = one / two;
 }
 
-void ExtendedThreadsCase(benchmark::State& state, StartState start, std::int32_t n)
+void ExtendedThreadsCase(benchmark::State& state, BenchStart start, std::int32_t n)
 {
     const ModelSnapshot& snapshot = StartOf(start, n);
     AgainstOneThread(state, n, [&] { snapshot.Restore(); }, [] { StepRK(); });
 }
 
-void DoubleThreadsCase(benchmark::State& state, StartState start, std::int32_t n)
+void DoubleThreadsCase(benchmark::State& state, BenchStart start, std::int32_t n)
 {
     const DoubleEngine& snapshot = DoubleStartOf(start, n);
     DoubleEngine engine = snapshot;
@@ -168,7 +168,7 @@ void DoubleThreadsCase(benchmark::State& state, StartState start, std::int32_t n
 // refreshed after each one taken with the drive off, and the redraw.
 // ns_per_pendulum is per pendulum-step, pct_interval the share of the 100 ms
 // interval.
-void ExtendedKeepUpCase(benchmark::State& state, StartState start, std::int32_t n)
+void ExtendedKeepUpCase(benchmark::State& state, BenchStart start, std::int32_t n)
 {
     const ThreadsFor two(2);
     TimeTicks(state, start, n, [] {
@@ -179,7 +179,7 @@ void ExtendedKeepUpCase(benchmark::State& state, StartState start, std::int32_t 
 
 // The same with the double engine; the redraw, which reads Sol, is given its
 // angles first.
-void DoubleKeepUpCase(benchmark::State& state, StartState start, std::int32_t n)
+void DoubleKeepUpCase(benchmark::State& state, BenchStart start, std::int32_t n)
 {
     const ThreadsFor two(2);
     const DoubleEngine& snapshot = DoubleStartOf(start, n);
@@ -210,7 +210,7 @@ void DoubleKeepUpCase(benchmark::State& state, StartState start, std::int32_t n)
 
 void RegisterEngineCases()
 {
-    const StartState general = StartState::GeneralAngles;
+    const BenchStart general = BenchStart::GeneralAngles;
     for (std::int32_t n : {22, 10000, 100000}) {
         Register("SineLibraries", SineLibrariesCase, general, n);
         Register("DoubleStep", DoubleStepCase, general, n);
@@ -220,7 +220,7 @@ void RegisterEngineCases()
     for (std::int32_t n : {22, 10000})
         Register("ExtendedThreads", ExtendedThreadsCase, general, n);
     for (std::int32_t n : {22, 1000})
-        Register("ExtendedThreads", ExtendedThreadsCase, StartState::AfterDrive, n);
+        Register("ExtendedThreads", ExtendedThreadsCase, BenchStart::AfterDrive, n);
     Register("ExtendedKeepUp", ExtendedKeepUpCase, general, 350);
     for (std::int32_t n : {30000, 40000})
         Register("DoubleKeepUp", DoubleKeepUpCase, general, n);

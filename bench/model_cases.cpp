@@ -22,7 +22,7 @@
 namespace {
 
 // The 4 (2N - 1) sines of one step: ns_per_pendulum is per pendulum-step.
-void SineBoundCase(benchmark::State& state, StartState start, std::int32_t n)
+void SineBoundCase(benchmark::State& state, BenchStart start, std::int32_t n)
 {
     const std::vector<long double> arguments = StepSineArguments(StartOf(start, n));
     std::vector<long double> out(arguments.size());
@@ -65,7 +65,7 @@ void AgainstSines(benchmark::State& state, std::int32_t n, std::span<const long 
 // own 2N - 1 sines: ns_per_pendulum is per pendulum-evaluation (a step makes
 // four). Accel reads the parameters of Sol and changes nothing of the model,
 // so the state is restored once.
-void AccelCase(benchmark::State& state, StartState start, std::int32_t n)
+void AccelCase(benchmark::State& state, BenchStart start, std::int32_t n)
 {
     const ModelSnapshot& snapshot = StartOf(start, n);
     const std::vector<long double> arguments = StepSineArguments(snapshot);
@@ -77,7 +77,7 @@ void AccelCase(benchmark::State& state, StartState start, std::int32_t n)
 
 // One step from the start state, against the sines of that very step:
 // ns_per_pendulum is per pendulum-step.
-void StepCase(benchmark::State& state, StartState start, std::int32_t n)
+void StepCase(benchmark::State& state, BenchStart start, std::int32_t n)
 {
     const ModelSnapshot& snapshot = StartOf(start, n);
     const std::vector<long double> arguments = StepSineArguments(snapshot);
@@ -87,7 +87,7 @@ void StepCase(benchmark::State& state, StartState start, std::int32_t n)
 // The front refreshed after a released step, against that step:
 // ns_per_pendulum is per pendulum-scan, which is also what it adds to each
 // released step of a tick.
-void FrontCase(benchmark::State& state, StartState start, std::int32_t n)
+void FrontCase(benchmark::State& state, BenchStart start, std::int32_t n)
 {
     const ModelSnapshot& snapshot = StartOf(start, n);
     double step = 0;
@@ -108,7 +108,7 @@ void FrontCase(benchmark::State& state, StartState start, std::int32_t n)
 
 // The model's share of one tick of the window's timer: ns_per_pendulum is
 // per pendulum-step.
-void TickCase(benchmark::State& state, StartState start, std::int32_t n)
+void TickCase(benchmark::State& state, BenchStart start, std::int32_t n)
 {
     TimeTicks(state, start, n, TickSteps);
 }
@@ -117,7 +117,7 @@ void TickCase(benchmark::State& state, StartState start, std::int32_t n)
 
 void RegisterModelCases()
 {
-    for (StartState start : {StartState::GeneralAngles, StartState::AfterDrive}) {
+    for (BenchStart start : {BenchStart::GeneralAngles, BenchStart::AfterDrive}) {
         for (std::int32_t n : {22, 1000, 100000}) {
             Register("SineBound", SineBoundCase, start, n);
             Register("Accel", AccelCase, start, n);
@@ -127,5 +127,5 @@ void RegisterModelCases()
             Register("Tick", TickCase, start, n);
     }
     for (std::int32_t n : {22, 1000})
-        Register("FindFront", FrontCase, StartState::AfterDrive, n);
+        Register("FindFront", FrontCase, BenchStart::AfterDrive, n);
 }

@@ -43,7 +43,7 @@ int Evaluations(Integrator method)
 // step and then given the angles and velocities of start.
 class SchemeStart {
 public:
-    SchemeStart(Precision precision, Integrator method, StartState start, std::int32_t n)
+    SchemeStart(Precision precision, Integrator method, BenchStart start, std::int32_t n)
         : snapshot_(StartOf(start, n)), engine_(MakeEngine(precision))
     {
         ChainParams p = DefaultChainParams();
@@ -74,7 +74,7 @@ private:
 // state: ns_per_pendulum is per pendulum-step, x_bound the steps' time over
 // that of their sines.
 template <Precision Kind, Integrator Method>
-void SchemeStepCase(benchmark::State& state, StartState start, std::int32_t n)
+void SchemeStepCase(benchmark::State& state, BenchStart start, std::int32_t n)
 {
     const ThreadsFor one(1);
     SchemeStart row(Kind, Method, start, n);
@@ -130,7 +130,7 @@ long double NeededStep(Integrator method)
 // steps per simulated second, worst_rel_dE the largest relative energy error
 // seen (every 100 steps, untimed), dt the step.
 template <Precision Kind, Integrator Method>
-void CostPerSecondCase(benchmark::State& state, StartState, std::int32_t)
+void CostPerSecondCase(benchmark::State& state, BenchStart, std::int32_t)
 {
     const std::unique_ptr<Engine> engine = MakeEngine(Kind);
     engine->SetScheme({Method, Drive::Exact});
@@ -166,7 +166,7 @@ void CostPerSecondCase(benchmark::State& state, StartState, std::int32_t)
 
 void RegisterSchemeCases()
 {
-    const StartState general = StartState::GeneralAngles;
+    const BenchStart general = BenchStart::GeneralAngles;
     for (std::int32_t n : {22, 1000, 100000}) {
         Register("Rkn4Extended", SchemeStepCase<Precision::Extended, Integrator::Rkn4>, general, n);
         Register("SymplecticExtended", SchemeStepCase<Precision::Extended, Integrator::Symplectic>, general, n);
@@ -176,14 +176,14 @@ void RegisterSchemeCases()
         Register("SymplecticDouble", SchemeStepCase<Precision::Double, Integrator::Symplectic>, general, n);
     }
     Register("CostPerSecondClassic", CostPerSecondCase<Precision::Extended, Integrator::Classic>,
-             StartState::AfterDrive, 22);
-    Register("CostPerSecondRkn4", CostPerSecondCase<Precision::Extended, Integrator::Rkn4>, StartState::AfterDrive, 22);
+             BenchStart::AfterDrive, 22);
+    Register("CostPerSecondRkn4", CostPerSecondCase<Precision::Extended, Integrator::Rkn4>, BenchStart::AfterDrive, 22);
     Register("CostPerSecondSymplectic", CostPerSecondCase<Precision::Extended, Integrator::Symplectic>,
-             StartState::AfterDrive, 22);
+             BenchStart::AfterDrive, 22);
     Register("CostPerSecondClassicDouble", CostPerSecondCase<Precision::Double, Integrator::Classic>,
-             StartState::AfterDrive, 22);
-    Register("CostPerSecondRkn4Double", CostPerSecondCase<Precision::Double, Integrator::Rkn4>, StartState::AfterDrive,
+             BenchStart::AfterDrive, 22);
+    Register("CostPerSecondRkn4Double", CostPerSecondCase<Precision::Double, Integrator::Rkn4>, BenchStart::AfterDrive,
              22);
     Register("CostPerSecondSymplecticDouble", CostPerSecondCase<Precision::Double, Integrator::Symplectic>,
-             StartState::AfterDrive, 22);
+             BenchStart::AfterDrive, 22);
 }

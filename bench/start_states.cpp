@@ -94,9 +94,9 @@ ModelSnapshot AfterDrive(std::int32_t n)
 
 } // namespace
 
-const char* StateName(StartState state)
+const char* StateName(BenchStart state)
 {
-    return state == StartState::GeneralAngles ? "general_angles" : "after_drive";
+    return state == BenchStart::GeneralAngles ? "general_angles" : "after_drive";
 }
 
 ModelSnapshot ModelSnapshot::Capture()
@@ -111,12 +111,12 @@ void ModelSnapshot::Restore() const
     FrontIndex = frontIndex;
 }
 
-const ModelSnapshot& StartOf(StartState state, std::int32_t n)
+const ModelSnapshot& StartOf(BenchStart state, std::int32_t n)
 {
-    static std::map<std::pair<StartState, std::int32_t>, ModelSnapshot> built;
+    static std::map<std::pair<BenchStart, std::int32_t>, ModelSnapshot> built;
     const auto key = std::make_pair(state, n);
     auto found = built.find(key);
     if (found == built.end())
-        found = built.emplace(key, state == StartState::GeneralAngles ? GeneralAngles(n) : AfterDrive(n)).first;
+        found = built.emplace(key, state == BenchStart::GeneralAngles ? GeneralAngles(n) : AfterDrive(n)).first;
     return found->second;
 }

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 // The moving states the benchmarks start from.
-enum class StartState {
+enum class BenchStart {
     // Released, the pendulums spread over all angles (pendulum i at
     // i * 2.39996 rad) and turning at assorted speeds: sines of large
     // arguments everywhere.
@@ -19,7 +19,7 @@ enum class StartState {
 };
 
 // Short name of a state, for benchmark names.
-const char* StateName(StartState state);
+const char* StateName(BenchStart state);
 
 // Everything the model keeps between steps: Sol, the stage arrays and
 // FrontIndex.
@@ -38,4 +38,4 @@ struct ModelSnapshot {
 
 // The state of n pendulums, built on first use (from a model as fresh as at
 // program start) and kept for the rest of the process.
-const ModelSnapshot& StartOf(StartState state, std::int32_t n);
+const ModelSnapshot& StartOf(BenchStart state, std::int32_t n);
