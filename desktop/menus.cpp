@@ -8,6 +8,9 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 
+#include <initializer_list>
+#include <span>
+
 namespace {
 
 // Shows tip as the entry's tooltip, in its menu, and in the status bar while
@@ -43,6 +46,22 @@ QMenu* AddSubmenu(QMenu* menu, const char* name, const QString& title, const QSt
     submenu->setToolTipsVisible(true);
     Explain(submenu->menuAction(), tip);
     return submenu;
+}
+
+// Makes choices one exclusive group of checkable entries, the first checked.
+void MakeChoices(QMenu* menu, std::span<QAction* const> choices)
+{
+    auto* group = new QActionGroup(menu);
+    for (QAction* action : choices) {
+        action->setCheckable(true);
+        group->addAction(action);
+    }
+    choices.front()->setChecked(true);
+}
+
+void MakeChoices(QMenu* menu, std::initializer_list<QAction*> choices)
+{
+    MakeChoices(menu, std::span<QAction* const>(choices.begin(), choices.size()));
 }
 
 // The platform's keys for a standard command, or fallback where the platform
@@ -173,18 +192,13 @@ MenuActions BuildMenus(QMainWindow& window)
                                      QObject::tr("Ready-made setups to try, each put in the fields and Reset"));
     actions.PrecisionMenu = AddSubmenu(actions.SimulationMenu, "PrecisionMenu", QObject::tr("Pre&cision"),
                                        QObject::tr("The arithmetic the next Reset builds the row in"));
-    auto* precisions = new QActionGroup(actions.PrecisionMenu);
     actions.PrecisionExtended =
         AddAction(actions.PrecisionMenu, "PrecisionExtended", QObject::tr("&Extended (80-bit)"),
                   QObject::tr("Compute in 80-bit extended precision, the reference: takes effect at the next Reset"));
     actions.PrecisionDouble =
         AddAction(actions.PrecisionMenu, "PrecisionDouble", QObject::tr("&Double (fast)"),
                   QObject::tr("Compute in double precision, fast for long rows: takes effect at the next Reset"));
-    for (QAction* action : {actions.PrecisionExtended, actions.PrecisionDouble}) {
-        action->setCheckable(true);
-        precisions->addAction(action);
-    }
-    actions.PrecisionExtended->setChecked(true);
+    MakeChoices(actions.PrecisionMenu, {actions.PrecisionExtended, actions.PrecisionDouble});
     actions.IntegratorMenu = AddSubmenu(actions.SimulationMenu, "IntegratorMenu", QObject::tr("&Integrator"),
                                         QObject::tr("The scheme by which a step advances the row, from the next Reset"));
     actions.IntegratorClassic = AddAction(
@@ -197,12 +211,7 @@ MenuActions BuildMenus(QMainWindow& window)
         AddAction(actions.IntegratorMenu, "IntegratorSymplectic", QObject::tr("&Symplectic (fourth order, no friction)"),
                   QObject::tr("Step with a fourth-order symplectic scheme that keeps the energy of a frictionless row "
                               "over long runs; needs the exact drive: takes effect at the next Reset"));
-    auto* integrators = new QActionGroup(actions.IntegratorMenu);
-    for (QAction* action : {actions.IntegratorClassic, actions.IntegratorRkn4, actions.IntegratorSymplectic}) {
-        action->setCheckable(true);
-        integrators->addAction(action);
-    }
-    actions.IntegratorClassic->setChecked(true);
+    MakeChoices(actions.IntegratorMenu, {actions.IntegratorClassic, actions.IntegratorRkn4, actions.IntegratorSymplectic});
     actions.DriveMenu = AddSubmenu(actions.SimulationMenu, "DriveMenu", QObject::tr("Dri&ve"),
                                    QObject::tr("How the first pendulum is turned while it is driven, from the next Reset"));
     actions.DriveHeld = AddAction(
@@ -212,15 +221,9 @@ MenuActions BuildMenus(QMainWindow& window)
     actions.DriveExact = AddAction(actions.DriveMenu, "DriveExact", QObject::tr("&Exact"),
                                    QObject::tr("The first pendulum turns at exactly the angular velocity typed while it "
                                                "is driven: takes effect at the next Reset"));
-    auto* drives = new QActionGroup(actions.DriveMenu);
-    for (QAction* action : {actions.DriveHeld, actions.DriveExact}) {
-        action->setCheckable(true);
-        drives->addAction(action);
-    }
-    actions.DriveHeld->setChecked(true);
+    MakeChoices(actions.DriveMenu, {actions.DriveHeld, actions.DriveExact});
     actions.EndsMenu = AddSubmenu(actions.SimulationMenu, "EndsMenu", QObject::tr("&Ends"),
                                    QObject::tr("What holds the two end pendulums, from the next Reset"));
-    auto* ends = new QActionGroup(actions.EndsMenu);
     const struct {
         const char* Text;
         const char* Tip;
@@ -240,14 +243,11 @@ MenuActions BuildMenus(QMainWindow& window)
                                     QObject::tr(endsEntries[i].Text),
                                     QObject::tr(endsEntries[i].Tip) + QObject::tr(": takes effect at the next Reset"));
         action->setData(name);
-        action->setCheckable(true);
-        ends->addAction(action);
         actions.EndsChoices[i] = action;
     }
-    actions.EndsChoices[0]->setChecked(true);
+    MakeChoices(actions.EndsMenu, actions.EndsChoices);
     actions.ThreadsMenu = AddSubmenu(actions.SimulationMenu, "ThreadsMenu", QObject::tr("&Threads"),
                                      QObject::tr("How many cores a step is split over; the results are the same"));
-    auto* threads = new QActionGroup(actions.ThreadsMenu);
     actions.ThreadsAutomatic =
         AddAction(actions.ThreadsMenu, "ThreadsAutomatic", QObject::tr("&Automatic"),
                   QObject::tr("Split each step over every core only where that is measured to be faster than one thread"));
@@ -256,11 +256,7 @@ MenuActions BuildMenus(QMainWindow& window)
     actions.ThreadsEveryCore =
         AddAction(actions.ThreadsMenu, "ThreadsEveryCore", QObject::tr("&Every core"),
                   QObject::tr("Split each step of a long row over every core, even where that is slower"));
-    for (QAction* action : {actions.ThreadsAutomatic, actions.ThreadsOne, actions.ThreadsEveryCore}) {
-        action->setCheckable(true);
-        threads->addAction(action);
-    }
-    actions.ThreadsAutomatic->setChecked(true);
+    MakeChoices(actions.ThreadsMenu, {actions.ThreadsAutomatic, actions.ThreadsOne, actions.ThreadsEveryCore});
 
     actions.HelpMenu = AddMenu(bar, "HelpMenu", QObject::tr("&Help"));
     actions.Guide = AddAction(actions.HelpMenu, "Guide", QObject::tr("&Guide"),
