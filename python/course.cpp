@@ -1,11 +1,13 @@
 #include "python/course.h"
 
 #include "analysis/theory.h"
-#include "csv/csvwriter.h"
+#include "files/csvwriter.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+
+namespace soliton {
 
 CourseRecorder::CourseRecorder(const RunPlan& plan, std::int32_t every, bool kinks, bool state, CourseRows& rows)
     : plan(plan), every(every), kinks(kinks), state(state), spacing(static_cast<double>(plan.Params.Spacing)),
@@ -95,3 +97,5 @@ std::string CourseCsv(const CourseRows& rows, Advance mode, bool exact, bool kin
     }
     return close();
 }
+
+} // namespace soliton

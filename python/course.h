@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace soliton {
+
 // The rows of a course as soliton-run writes them, kept in memory: the
 // sample of every row and, with state, the row's angles and angular
 // velocities one row after another.
@@ -71,3 +73,5 @@ private:
 // pendulums pendulums with state, numbers exact or with 21 digits.
 std::string CourseCsv(const CourseRows& rows, Advance mode, bool exact, bool kinks, bool state,
                       std::int32_t pendulums);
+
+} // namespace soliton

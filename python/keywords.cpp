@@ -2,6 +2,8 @@
 
 #include "text/parameters.h"
 
+namespace soliton {
+
 std::vector<std::string> ParameterKeywords()
 {
     std::vector<std::string> keywords;
@@ -14,3 +16,5 @@ std::vector<std::string> ParameterKeywords()
     }
     return keywords;
 }
+
+} // namespace soliton

@@ -4,11 +4,11 @@
 #include "analysis/colourmap.h"
 #include "analysis/discretekink.h"
 #include "analysis/theory.h"
-#include "csv/csvwriter.h"
+#include "files/csvwriter.h"
 #include "model/fpfault.h"
 #include "model/rowenergies.h"
 #include "model/threads.h"
-#include "python/chain.h"
+#include "python/scriptchain.h"
 #include "python/course.h"
 #include "run/run.h"
 #include "runner/interruption.h"
@@ -41,6 +41,8 @@
 #include <vector>
 
 namespace py = pybind11;
+
+namespace soliton {
 
 namespace {
 
@@ -615,8 +617,11 @@ extended chain where another is alive raises RuntimeError.)";
 
 } // namespace
 
+} // namespace soliton
+
 PYBIND11_MODULE(_soliton, m)
 {
+    using namespace soliton;
     m.doc() = "The row of pendulums of soliton-run: its engines and analysis.";
     py::register_exception_translator(Translate);
     NamedTuples();

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
+namespace soliton {
+
 namespace {
 
 std::vector<std::string> Fields(std::string_view line)
@@ -58,3 +60,5 @@ bool SameBits(long double a, long double b)
 {
     return std::memcmp(&a, &b, 10) == 0;
 }
+
+} // namespace soliton

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+namespace soliton {
+
 // The CSV written by soliton-run, read back: its header's column names and
 // every row's values as long double (strtold takes the decimal and the
 // hexadecimal forms alike, and the integers exactly).
@@ -18,3 +20,5 @@ CsvTable ReadCsv(std::string_view text);
 
 // Bit for bit equality of the 80 bits of the x87 format.
 bool SameBits(long double a, long double b);
+
+} // namespace soliton

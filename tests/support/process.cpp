@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace soliton {
+
 namespace {
 
 struct Pipe {
@@ -113,3 +115,5 @@ Finished RunSolitonTo(const std::string& output, const std::vector<std::string>&
 {
     return Spawn(args, output.empty() ? "-" : output);
 }
+
+} // namespace soliton

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace soliton {
+
 // What a step carries from one step to the next, to compare bit for bit: the
 // angles, the angular velocities, the time and the drive's state. Without the
 // remembered front, for a row the window has drawn (a drawing searches the
@@ -34,3 +36,5 @@ struct RowState : MotionState {
 
     bool operator==(const RowState&) const = default;
 };
+
+} // namespace soliton

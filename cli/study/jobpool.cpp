@@ -1,0 +1,168 @@
+#include "study/jobpool.h"
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace soliton {
+
+namespace {
+
+volatile std::sig_atomic_t caught = 0;
+
+extern "C" void Catch(int signal)
+{
+    caught = signal;
+}
+
+std::runtime_error SystemError(const char* call)
+{
+    return std::runtime_error(std::string("Cannot run the study's jobs: ") + call + ": " + std::strerror(errno));
+}
+
+// Writes all of text to fd, as far as it takes.
+void WriteAll(int fd, const std::string& text)
+{
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+} // namespace
+
+JobPool::JobPool() : parent(getpid())
+{
+    caught = 0;
+    struct sigaction action {};
+    action.sa_handler = Catch;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &intBefore);
+    sigaction(SIGTERM, &action, &termBefore);
+
+    sigset_t both;
+    sigemptyset(&both);
+    sigaddset(&both, SIGINT);
+    sigaddset(&both, SIGTERM);
+    sigprocmask(SIG_BLOCK, &both, &blockedBefore);
+    waiting = blockedBefore;
+    sigdelset(&waiting, SIGINT);
+    sigdelset(&waiting, SIGTERM);
+}
+
+JobPool::~JobPool()
+{
+    EndAll();
+    sigaction(SIGINT, &intBefore, nullptr);
+    sigaction(SIGTERM, &termBefore, nullptr);
+    sigprocmask(SIG_SETMASK, &blockedBefore, nullptr);
+}
+
+void JobPool::Start(std::int64_t set, const std::function<JobReport()>& work)
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        throw SystemError("pipe2");
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        const int error = errno;
+        close(ends[0]);
+        close(ends[1]);
+        errno = error;
+        throw SystemError("fork");
+    }
+    if (pid == 0) {
+        // The job: its own process group, gone with its parent, with the
+        // signal handling this process had before the pool.
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(SIGKILL + 128);
+        sigaction(SIGINT, &intBefore, nullptr);
+        sigaction(SIGTERM, &termBefore, nullptr);
+        sigprocmask(SIG_SETMASK, &blockedBefore, nullptr);
+        close(ends[0]);
+        int status = ExceptionStatus;
+        std::string text;
+        try {
+            JobReport report = work();
+            text = std::move(report.Text);
+            status = report.Status;
+        } catch (const std::exception& e) {
+            text = e.what();
+        } catch (...) {
+            text = "The run failed with an unknown exception";
+        }
+        WriteAll(ends[1], text);
+        _exit(status);
+    }
+    close(ends[1]);
+    jobs.push_back({set, pid, ends[0], {}});
+}
+
+std::vector<JobOutcome> JobPool::Wait()
+{
+    std::vector<JobOutcome> ended;
+    while (ended.empty() && !caught && !jobs.empty()) {
+        std::vector<pollfd> fds;
+        for (const Job& job : jobs)
+            fds.push_back({job.Fd, POLLIN, 0});
+        if (ppoll(fds.data(), fds.size(), nullptr, &waiting) < 0) {
+            if (errno == EINTR)
+                continue;
+            throw SystemError("ppoll");
+        }
+        char buffer[4096];
+        for (std::size_t i = fds.size(); i-- > 0;) {
+            if (fds[i].revents == 0)
+                continue;
+            Job& job = jobs[i];
+            const ssize_t n = read(job.Fd, buffer, sizeof buffer);
+            if (n > 0) {
+                job.Text.append(buffer, static_cast<std::size_t>(n));
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            close(job.Fd);
+            int status = 0;
+            while (waitpid(job.Pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            ended.push_back({job.Set, std::move(job.Text), status});
+            jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    return ended;
+}
+
+int JobPool::Interrupted() const
+{
+    return caught;
+}
+
+void JobPool::EndAll()
+{
+    for (const Job& job : jobs)
+        kill(job.Pid, SIGKILL);
+    for (const Job& job : jobs) {
+        close(job.Fd);
+        while (waitpid(job.Pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    jobs.clear();
+}
+
+} // namespace soliton

@@ -1,8 +1,0 @@
-#pragma once
-
-class QWidget;
-
-// Help > About: the program's name and version, what it shows, its licence
-// (MIT) and the version of Qt it runs on, in a box titled with the program's
-// name.
-void ShowAbout(QWidget* parent);

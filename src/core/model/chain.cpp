@@ -1,0 +1,95 @@
+#include "model/chain.h"
+
+#include "model/fpfault.h"
+#include "model/front.h"
+#include "model/memory.h"
+#include "model/step.h"
+
+#include <array>
+#include <stdexcept>
+#include <utility>
+
+namespace soliton {
+
+Soliton Sol;
+
+namespace {
+
+// A stage array at its new length: existing elements keep their values and
+// new ones are zero. Arrays that must grow beyond their capacity are built
+// aside, so that a failed allocation leaves every array as it was.
+struct ResizedStages {
+    std::array<std::vector<long double>, 12> grown;
+
+    static std::vector<long double>& Array(int k)
+    {
+        Kr& stage = K[k / 3];
+        return k % 3 == 0 ? stage.Pos : k % 3 == 1 ? stage.Vel : stage.Acc;
+    }
+
+    explicit ResizedStages(std::size_t n)
+    {
+        for (int k = 0; k < 12; ++k) {
+            const std::vector<long double>& old = Array(k);
+            if (old.capacity() >= n)
+                continue;
+            grown[k].reserve(n);
+            grown[k].assign(old.begin(), old.end());
+            grown[k].resize(n);
+        }
+    }
+
+    // Cannot fail: the arrays that must grow were built aside, and the others
+    // keep their storage.
+    void Commit(std::size_t n)
+    {
+        for (int k = 0; k < 12; ++k) {
+            std::vector<long double>& array = Array(k);
+            if (grown[k].capacity() >= n)
+                std::swap(array, grown[k]);
+            else
+                array.resize(n);
+        }
+    }
+};
+
+} // namespace
+
+void InitChain(const ChainParams& params)
+{
+    CheckPendulumCount(params.Count, ChainBytesPerPendulum);
+
+    ClearFloatingPointFaults();
+    const long double springK = params.Prestression / params.Spacing;
+    CheckFloatingPointFaultsAfter(springK);
+
+    const std::size_t n = static_cast<std::size_t>(params.Count);
+    std::vector<long double> phi(n, 0.0L);
+    std::vector<long double> omega(n, 0.0L);
+    omega[0] = params.AngularVelocity;
+    ResizedStages stages(n);
+
+    // Nothing below can fail.
+    stages.Commit(n);
+    Sol.N = params.Count;
+    Sol.ArmLength = params.ArmLength;
+    Sol.Inertia = params.Inertia;
+    Sol.SpringK = springK;
+    Sol.Spacing = params.Spacing;
+    Sol.Mass = params.Mass;
+    Sol.CMPos = params.CMPos;
+    Sol.Scale = params.Scale;
+    Sol.Dt = params.Dt;
+    Sol.MaxAngle = params.MaxAngle;
+    Sol.UseMaxAngle = params.UseMaxAngle;
+    Sol.Time = 0;
+    Sol.G = Gravity;
+    Sol.InnerRadius = params.InnerRadius;
+    Sol.Mu = params.Mu;
+    Sol.Phi.swap(phi);
+    Sol.Omega.swap(omega);
+    Sol.Driving = true;
+    FrontIndex = 0;
+}
+
+} // namespace soliton

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace soliton {
+
+// Every physical quantity is an 80-bit x87 extended value; results are pinned
+// bit for bit, so a platform whose long double is anything else is refused.
+static_assert(std::numeric_limits<long double>::digits == 64,
+              "long double must be the 80-bit extended format (64-bit significand)");
+
+// The gravitational acceleration of the model, m/s^2. Its double is the
+// double nearest 9.81, so the double engine's g is the same.
+inline constexpr long double Gravity = 9.81L;
+
+// The row of pendulums: its state and its physical parameters.
+// Angles are in radians, 0 meaning an arm hanging straight down; the tip of
+// pendulum i stands at height -ArmLength * cos(Phi[i]) above the axis.
+struct Soliton {
+    std::vector<long double> Phi;   // angle of each pendulum, rad
+    std::vector<long double> Omega; // angular velocity of each pendulum, rad/s
+    std::int32_t N = 0;             // number of pendulums; 0 is the driven one
+    long double ArmLength = 0;      // axis to the point where the bands act, m
+    long double CMPos = 0;          // axis to the centre of mass, m
+    long double Inertia = 0;        // moment of inertia of one pendulum, kg m^2
+    long double SpringK = 0;        // prestression / spacing, N/m
+    long double Spacing = 0;        // distance between neighbours, m
+    long double Mass = 0;           // mass of one pendulum, kg
+    long double InnerRadius = 0;    // radius at which axle friction acts, m
+    long double Mu = 0;             // axle friction coefficient
+    long double Scale = 0;          // drawing scale, px/m
+    long double Dt = 0;             // integration time step, s
+    long double Time = 0;           // simulated time since the last reset, s
+    long double G = 0;              // gravitational acceleration, m/s^2
+    long double MaxAngle = 0;       // angle ending the drive in max-angle mode, rad
+    bool Driving = false;           // the first pendulum is turned at constant speed
+    bool UseMaxAngle = false;       // max-angle mode; false is full-turn mode
+};
+
+// The parameter set typed into the window, from which InitChain builds the row.
+struct ChainParams {
+    std::int32_t Count = 0;         // number of pendulums
+    long double ArmLength = 0;      // m
+    long double CMPos = 0;          // m
+    long double Inertia = 0;        // kg m^2
+    long double Mass = 0;           // kg
+    long double Spacing = 0;        // m
+    long double Prestression = 0;   // N (kg m s^-2)
+    long double Scale = 0;          // px/m
+    long double Dt = 0;             // s
+    long double Mu = 0;             // friction coefficient
+    long double InnerRadius = 0;    // m
+    long double AngularVelocity = 0; // initial angular velocity of pendulum 0, rad/s
+    long double MaxAngle = 0;       // rad
+    bool UseMaxAngle = false;       // max-angle mode
+
+    bool operator==(const ChainParams&) const = default;
+};
+
+// The one chain of the process. A chain exists exactly when Phi is not empty.
+extern Soliton Sol;
+
+// Rebuilds Sol from params: every pendulum at rest hanging down except the
+// first, which turns at params.AngularVelocity and is driven. Sizes the stage
+// arrays of K to N, keeping their existing elements, and sets FrontIndex to 0.
+//
+// Refuses (std::invalid_argument) a count below 2 and (std::length_error) a
+// count whose arrays would not fit in the memory available; throws
+// FloatingPointError for a zero spacing. A call that throws changes nothing.
+void InitChain(const ChainParams& params);
+
+// Bytes of memory the chain takes per pendulum: Phi, Omega and the twelve
+// stage arrays.
+inline constexpr std::uint64_t ChainBytesPerPendulum = 14 * sizeof(long double);
+
+} // namespace soliton
