@@ -68,7 +68,8 @@ HWY_INLINE V SeparateSin(D d, V x)
     const V p47 = hn::Add(p45, hn::Mul(p67, y2));
     const V p07 = hn::Add(p03, hn::Mul(p47, y4));
     const V p = hn::Add(p07, hn::Mul(hn::Set(d, -7.97255955009037868891952e-18), y8));
-    return hn::Add(hn::Mul(p, hn::Mul(y, r)), r);
+    // A zero keeps its sign, which the sum with a product of +0 would lose.
+    return hn::IfThenElse(hn::Eq(r, hn::Zero(d)), r, hn::Add(hn::Mul(p, hn::Mul(y, r)), r));
 }
 
 // The sines of one vector of arguments. Lanes beyond the vector routine's

@@ -34,8 +34,8 @@ public:
 
     // Rounds result, of the given ternary value, into the range and onto the
     // subnormal grid of long double, and raises the faults the C library's
-    // function would have raised.
-    long double Finish(mpfr_t result, int ternary, bool fromNumbers)
+    // function would have raised for the arguments, which are numbers.
+    long double Finish(mpfr_t result, int ternary)
     {
         ternary = mpfr_check_range(result, ternary, MPFR_RNDN);
         mpfr_subnormalize(result, ternary, MPFR_RNDN);
@@ -44,7 +44,7 @@ public:
             std::feraiseexcept(FE_DIVBYZERO);
         else if (mpfr_overflow_p())
             std::feraiseexcept(FE_OVERFLOW);
-        else if (mpfr_nan_p(result) && fromNumbers)
+        else if (mpfr_nan_p(result))
             std::feraiseexcept(FE_INVALID);
         return value;
     }
@@ -70,14 +70,19 @@ Numbers& ThreadNumbers()
     return numbers;
 }
 
+// A NaN argument is given back as it came, raising nothing, as the C
+// library's functions do; MPFR's conversion would compare it and raise the
+// invalid-operation flag.
 template <int (*Function)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t)>
 long double OfOne(long double x)
 {
+    if (std::isnan(x))
+        return x;
     Numbers& n = ThreadNumbers();
     Evaluation evaluation;
     mpfr_set_ld(n.x, x, MPFR_RNDN);
     const int ternary = Function(n.result, n.x, MPFR_RNDN);
-    return evaluation.Finish(n.result, ternary, !std::isnan(x));
+    return evaluation.Finish(n.result, ternary);
 }
 
 } // namespace
@@ -104,12 +109,14 @@ long double ExactCosh(long double x)
 
 long double ExactAtan2(long double y, long double x)
 {
+    if (std::isnan(y) || std::isnan(x))
+        return std::isnan(y) ? y : x;
     Numbers& n = ThreadNumbers();
     Evaluation evaluation;
     mpfr_set_ld(n.y, y, MPFR_RNDN);
     mpfr_set_ld(n.x, x, MPFR_RNDN);
     const int ternary = mpfr_atan2(n.result, n.y, n.x, MPFR_RNDN);
-    return evaluation.Finish(n.result, ternary, !std::isnan(x) && !std::isnan(y));
+    return evaluation.Finish(n.result, ternary);
 }
 
 double PortableSin(double x)
