@@ -13,8 +13,14 @@
 #include "study/summary.h"
 #include "study/summaryrun.h"
 #include "model/threads.h"
+#include "run/plan.h"
+#include "study/summaryfile.h"
+#include "study/studyparameters.h"
 
 #include <algorithm>
+#include <cmath>
+#include <variant>
+#include <vector>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -78,6 +84,64 @@ std::string OutcomeRow(const JobOutcome& outcome, const RunOptions& options, boo
     else
         message = "The run's process ended with status " + std::to_string(WEXITSTATUS(status)) + " and no row";
     return FailedRow(outcome.Set, options, message, exact);
+}
+
+// The simulated time a run of options that ends ok stops at, s; none for a
+// run from a saved state by ticks or steps, which go on from its time.
+std::optional<long double> PlannedEndTime(const RunOptions& options)
+{
+    const RunPlan plan = PlanOf(options);
+    if (plan.Mode == Advance::Time)
+        return plan.EndTime;
+    if (plan.Start)
+        return std::nullopt;
+    const long double steps = plan.Mode == Advance::Steps ? plan.Length : static_cast<long double>(plan.Length) * plan.TickSteps;
+    return steps * plan.Params.Dt;
+}
+
+// The first setting that shapes set's row in which a row of an output
+// differs from this sweep's, as "the integrator is rkn4 there, classic
+// here"; empty when they agree. A row that did not end ok is not judged by
+// the time it stopped at.
+std::string DifferingSetting(const std::string& line, const RunOptions& options)
+{
+    std::vector<std::string> fields;
+    try {
+        fields = CsvFields(line);
+    } catch (const std::invalid_argument&) {
+        return {};
+    }
+    Summary expected;
+    expected.Params = options.Params;
+    expected.Method = options.Method;
+    expected.Ends = options.Ends;
+    expected.Start = StartColumn(options);
+    const std::vector<SummaryValue> values = SummaryValues(expected);
+    const std::vector<std::string> header = CsvFields(StudyHeader());
+    const auto field = [&](std::string_view name) -> std::size_t {
+        return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+    };
+    for (const std::string_view name : {"integrator", "drive", "ends", "start"}) {
+        const std::size_t i = field(name);
+        const std::string& here = std::get<std::string>(values[i - 1]);
+        if (i < fields.size() && fields[i] != here)
+            return "the " + std::string(name) + " is " + Quoted(fields[i]) + " there, " + Quoted(here) + " here";
+    }
+    const std::size_t ended = field("ended");
+    const std::size_t endTime = field("end-time");
+    const std::optional<long double> planned = PlannedEndTime(options);
+    if (planned && endTime < fields.size() && ended < fields.size() && fields[ended] == "ok") {
+        long double recorded = 0;
+        try {
+            recorded = std::stold(fields[endTime]);
+        } catch (const std::exception&) {
+            return "the end-time " + Quoted(fields[endTime]) + " there is not a time";
+        }
+        if (!(std::fabs(recorded - *planned) <= options.Params.Dt / 2))
+            return "the run ended at " + ShortestText(recorded) + " s there, at " + ShortestText(*planned) +
+                   " s here (--ticks, --steps, --time or dt differ)";
+    }
+    return {};
 }
 
 } // namespace
@@ -233,6 +297,10 @@ void SweepCommand::Resume(const std::string& path)
                                    " differ from this sweep's; it is the output of another sweep");
         if (RunDidNotFinish(row))
             continue;
+        if (const std::string differing = DifferingSetting(row.Line, SetRunOptions(args, grid, row.Set));
+            !differing.empty())
+            throw SummaryFileError(path + ": set " + std::to_string(row.Set) + " was run with other settings: " +
+                                   differing + "; it is the output of another study");
         finished.insert(row.Set);
         if (study.Plot)
             plotted.push_back(row);

@@ -375,7 +375,21 @@ TEST_F(Sweep, ResumeRefusesTheOutputOfAnotherSweep)
                     std::string("set 1 differ from this sweep's")},
           std::pair{std::vector<std::string>{"--ticks", "2", "--pendulums", "5", "--sweep", "friction=0,0.2",
                                              "--resume", earlier},
-                    std::string("set 3 is not among the 2 sets")}}) {
+                    std::string("set 3 is not among the 2 sets")},
+          // Every setting a row records that shapes it.
+          std::pair{With(SixSets, {"--resume", earlier, "--integrator", "rkn4"}),
+                    std::string(earlier + ": set 1 was run with other settings: the integrator is 'classic' there, "
+                                          "'rkn4' here; it is the output of another study")},
+          std::pair{With(SixSets, {"--resume", earlier, "--drive", "exact"}),
+                    std::string("the drive is 'held' there, 'exact' here")},
+          std::pair{With(SixSets, {"--resume", earlier, "--ends", "ring"}),
+                    std::string("the ends is 'driven-free' there, 'ring' here")},
+          std::pair{With(SixSets, {"--resume", earlier, "--kink", "2:0.5"}),
+                    std::string("the start is '' there, 'kink=2:0.5' here")},
+          std::pair{With(SixSets, {"--resume", earlier, "--ticks", "4"}),
+                    std::string("set 1 was run with other settings: the run ended at 0.06 s there, at 0.12 s here")},
+          std::pair{With(SixSets, {"--resume", earlier, "--time", "0.09"}),
+                    std::string("the run ended at 0.06 s there, at 0.09 s here")}}) {
         const Finished done = RunSoliton(args);
         EXPECT_EQ(done.Status, 2);
         EXPECT_EQ(done.Out, "");
