@@ -718,9 +718,9 @@ std::string HelpText()
         "rows are written first; a video that cannot be written leaves the old file\n"
         "as it was); 2 a bad option or value, a setup file that cannot be read, a\n"
         "chain the model refuses or a --map or --video path that cannot be written\n"
-        "(nothing is written); 130 or 143 stopped by SIGINT or SIGTERM (every row\n"
-        "written is whole, and so is the video of them; one line says at which\n"
-        "simulated time). A run that goes numerically unstable\n"
+        "(nothing is written); 130, 143 or 129 stopped by SIGINT, SIGTERM or SIGHUP\n"
+        "(every row written is whole, and so is the video of them; one line says at\n"
+        "which simulated time). A run that goes numerically unstable\n"
         "runs on and says so in one line on standard error.\n";
     return text;
 }

@@ -28,6 +28,7 @@
 #include <set>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -138,7 +139,8 @@ std::string DifferingSetting(const std::string& line, const RunOptions& options)
             return "the end-time " + Quoted(fields[endTime]) + " there is not a time";
         }
         if (!(std::fabs(recorded - *planned) <= options.Params.Dt / 2))
-            return "the run ended at " + ShortestText(recorded) + " s there, at " + ShortestText(*planned) +
+            return "the run ended at " + ShortestText(recorded, options.Params.Dt / 4) + " s there, at " +
+                   ShortestText(*planned, options.Params.Dt / 4) +
                    " s here (--ticks, --steps, --time or dt differ)";
     }
     return {};
@@ -273,13 +275,20 @@ void SweepCommand::CheckPlotPath(const std::string& path)
 
 void SweepCommand::Resume(const std::string& path)
 {
-    // "--resume f > f": the shell has emptied the file before the sweep began.
+    // "--resume f > f": the shell has emptied the file before the sweep began;
+    // "--resume f >> f": the rest would be written into the file being read.
     struct stat output {};
     struct stat resumed {};
     if (fstat(STDOUT_FILENO, &output) == 0 && stat(path.c_str(), &resumed) == 0 && output.st_dev == resumed.st_dev &&
-        output.st_ino == resumed.st_ino)
+        output.st_ino == resumed.st_ino) {
+        const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+        if (flags >= 0 && (flags & O_APPEND) != 0)
+            throw SummaryFileError(path + ": it is this sweep's standard output too, appended to (>>): the rest "
+                                          "would follow its own header in the file it resumes; write the rest to "
+                                          "another file and --merge the two");
         throw SummaryFileError(path + ": it is this sweep's standard output too, which the shell emptied before "
                                       "the sweep began; write the rest to another file and --merge the two");
+    }
     const SummaryFile file = ReadSummaryFile(path, true);
     if (file.CutLine != 0)
         std::fprintf(stderr, "soliton-run: %s: line %lld was cut off and is left out; its set runs again\n",

@@ -363,7 +363,19 @@ TEST_F(Sweep, ResumeNamesItsOwnOutputAppendedOrRedirected)
     const std::string own = Saved("own.csv", Whole().Out);
     const Finished itself = RunSolitonTo(own, With(SixSets, {"--resume", own}));
     EXPECT_EQ(itself.Status, 2);
-    EXPECT_NE(itself.Err.find("standard output too"), std::string::npos) << itself.Err;
+    EXPECT_NE(itself.Err.find("standard output too, which the shell emptied"), std::string::npos) << itself.Err;
+
+    // Appended to, the file is whole: the message says what would go wrong.
+    const std::string kept = Saved("kept.csv", rows[0] + "\n" + rows[1] + "\n");
+    const Finished appendedTo = RunSolitonAppendingTo(kept, With(SixSets, {"--resume", kept}));
+    EXPECT_EQ(appendedTo.Status, 2);
+    EXPECT_NE(appendedTo.Err.find(kept + ": it is this sweep's standard output too, appended to (>>)"),
+              std::string::npos)
+        << appendedTo.Err;
+    EXPECT_EQ(appendedTo.Err.find("emptied"), std::string::npos) << appendedTo.Err;
+    std::ostringstream left;
+    left << std::ifstream(kept, std::ios::binary).rdbuf();
+    EXPECT_EQ(left.str(), rows[0] + "\n" + rows[1] + "\n");
 }
 
 TEST_F(Sweep, ResumeRefusesTheOutputOfAnotherSweep)
@@ -539,6 +551,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"PlotYWithoutPlot", Ticks({"--sweep", "mass=1", "--plot-y", "mass"}), "--plot-y needs --plot"},
         RefusalCase{"ResumeFromNoFile", Ticks({"--sweep", "mass=1", "--resume", "/no/such/file.csv"}),
                     "/no/such/file.csv: cannot be read"},
+        RefusalCase{"ResumeFromAFolder", Ticks({"--sweep", "mass=1", "--resume", "/tmp"}),
+                    "/tmp: it is a folder, not the output of a study"},
+        RefusalCase{"MergeOfAFolder", {"--merge", "/tmp"}, "/tmp: it is a folder, not the output of a study"},
         RefusalCase{"MergeWithOptions", {"--merge", "a.csv", "--ticks", "1"}, "--merge takes the files"},
         RefusalCase{"MergeNothing", {"--merge"}, "--merge needs the files"},
         RefusalCase{"SummaryOfStates", Ticks({"--summary", "--state"}), "--state has no meaning with --summary"},
