@@ -396,11 +396,12 @@ TEST_F(Sweep, ResumeRefusesTheOutputOfAnotherSweep)
                     std::string("the drive is 'held' there, 'exact' here")},
           std::pair{With(SixSets, {"--resume", earlier, "--ends", "ring"}),
                     std::string("the ends is 'driven-free' there, 'ring' here")},
-          std::pair{With(SixSets, {"--resume", earlier, "--kink", "2:0.5"}),
-                    std::string("the start is '' there, 'kink=2:0.5' here")},
+          std::pair{With(SixSets, {"--resume", earlier, "--kink", "0.1:0.5"}),
+                    std::string("the start is '' there, 'kink=0.1:0.5' here")},
           std::pair{With(SixSets, {"--resume", earlier, "--ticks", "4"}),
                     std::string("set 1 was run with other settings: the run ended at 0.06 s there, at 0.12 s here")},
-          std::pair{With(SixSets, {"--resume", earlier, "--time", "0.09"}),
+          std::pair{With({"--time", "0.09"}, With(std::vector<std::string>(SixSets.begin() + 2, SixSets.end()),
+                                                  {"--resume", earlier})),
                     std::string("the run ended at 0.06 s there, at 0.09 s here")}}) {
         const Finished done = RunSoliton(args);
         EXPECT_EQ(done.Status, 2);
