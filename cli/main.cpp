@@ -217,5 +217,9 @@ int main(int argc, char** argv)
     // that crosses it, before the old file can be kept and a temporary one
     // removed; ignored, the write fails and is reported as a full disk is.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A reader gone (soliton-run | head -1): the next write fails with EPIPE
+    // and is reported, with exit status 1, rather than ending the process
+    // without a word.
+    std::signal(SIGPIPE, SIG_IGN);
     return Finish(Main(std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1))));
 }

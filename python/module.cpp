@@ -128,8 +128,11 @@ RunOptions ChainOptions(const std::optional<std::string>& setup, const py::dict&
     choice("--integrator", integrator);
     choice("--drive", drive);
     choice("--ends", ends);
-    if (!maxAngleMode.is_none())
+    if (!maxAngleMode.is_none()) {
+        if (!py::isinstance<py::bool_>(maxAngleMode) && !py::isinstance(maxAngleMode, py::module_::import("numpy").attr("bool_")))
+            throw py::type_error("max_angle_mode: True or False, not " + py::repr(maxAngleMode).cast<std::string>());
         args.push_back(maxAngleMode.cast<bool>() ? "--max-angle-mode" : "--full-turn-mode");
+    }
     std::vector<const char*> pointers;
     for (const std::string& arg : args)
         pointers.push_back(arg.c_str());
@@ -159,9 +162,15 @@ RunOptions StateBytesOptions(std::string_view bytes)
 }
 
 // The text of a file's path given as a str or an os.PathLike.
+// A file's path: a str or an os.PathLike giving one. Bytes are refused
+// rather than written as the text "b'...'".
 std::string PathText(py::handle path)
 {
-    return py::str(py::module_::import("os").attr("fspath")(path)).cast<std::string>();
+    const py::object text = py::module_::import("os").attr("fspath")(path);
+    if (!py::isinstance<py::str>(text))
+        throw py::type_error("a path is a str or an os.PathLike naming a file, not " +
+                             py::str(py::type::of(path).attr("__name__")).cast<std::string>());
+    return text.cast<std::string>();
 }
 
 // The text of a start's option from its values, each as ValueText gives it.
@@ -318,6 +327,33 @@ private:
 };
 
 PyChain* PyChain::liveExtended = nullptr;
+
+} // namespace
+
+} // namespace soliton
+
+namespace pybind11::detail {
+
+// A Chain made by Chain.__new__ alone holds no chain: every method refuses it
+// before it is read, rather than reading memory no constructor filled.
+template <>
+class type_caster<soliton::PyChain> : public type_caster_base<soliton::PyChain> {
+public:
+    bool load(handle source, bool convert)
+    {
+        if (isinstance<soliton::PyChain>(source) &&
+            !reinterpret_cast<instance*>(source.ptr())->get_value_and_holder().holder_constructed())
+            throw type_error("This Chain was made by Chain.__new__ without __init__ and holds no chain: make one "
+                             "with Chain(...), Chain.from_setup or Chain.from_state");
+        return type_caster_base<soliton::PyChain>::load(source, convert);
+    }
+};
+
+} // namespace pybind11::detail
+
+namespace soliton {
+
+namespace {
 
 // The callback of a run: on_tick(tick) after every tick or step but the
 // first sample, with the GIL held and the chain open to reads.
@@ -635,7 +671,7 @@ PYBIND11_MODULE(_soliton, m)
         .def(py::init([](const py::kwargs& keywords) { return MakeChain(std::nullopt, keywords); }))
         .def_static(
             "from_setup",
-            [](const std::string& path, const py::kwargs& keywords) { return MakeChain(path, keywords); },
+            [](py::object path, const py::kwargs& keywords) { return MakeChain(PathText(path), keywords); },
             py::arg("path"),
             "The chain of a setup file saved by the window; keyword arguments as Chain's override it.")
         .def_static(
@@ -973,8 +1009,9 @@ down, ready for matplotlib's imshow.)")
         "automatic choice (every core where that is measured to be faster than one thread).");
     m.def(
         "_course_csv",
-        [](const py::object& array, const std::string& path, bool exact, bool steps, bool kinks, bool state,
+        [](const py::object& array, const py::object& file, bool exact, bool steps, bool kinks, bool state,
            std::int32_t pendulums) {
+            const std::string path = PathText(file);
             const Advance mode = steps ? Advance::Steps : Advance::Ticks;
             const std::string bytes = CourseCsv(CourseRowsOf(array, mode, kinks, state, pendulums), mode, exact,
                                                 kinks, state, pendulums);

@@ -35,12 +35,15 @@ Interruption::Interruption()
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, &intBefore);
     sigaction(SIGTERM, &action, &termBefore);
+    // A closed terminal ends a run as SIGTERM does.
+    sigaction(SIGHUP, &action, &hupBefore);
 }
 
 Interruption::~Interruption()
 {
     sigaction(SIGINT, &intBefore, nullptr);
     sigaction(SIGTERM, &termBefore, nullptr);
+    sigaction(SIGHUP, &hupBefore, nullptr);
 }
 
 int Interruption::Signal()

@@ -9,26 +9,27 @@
 
 namespace soliton {
 
-// While an Interruption exists, SIGINT and SIGTERM do not end the process:
+// While an Interruption exists, SIGINT, SIGTERM and SIGHUP do not end the process:
 // they are noted, and a run stops at the next point that asks, between rows,
 // so that every row written stays whole. One at a time, in the main thread.
 class Interruption {
 public:
     Interruption();
-    // Gives the two signals back the handling they had before.
+    // Gives the three signals back the handling they had before.
     ~Interruption();
     Interruption(const Interruption&) = delete;
     Interruption& operator=(const Interruption&) = delete;
 
-    // The signal that came (SIGINT or SIGTERM), or 0.
+    // The signal that came (SIGINT, SIGTERM or SIGHUP), or 0.
     static int Signal();
 
 private:
     struct sigaction intBefore {};
     struct sigaction termBefore {};
+    struct sigaction hupBefore {};
 };
 
-// A run stopped by SIGINT or SIGTERM; what() says "Interrupted by SIGINT at
+// A run stopped by SIGINT, SIGTERM or SIGHUP; what() says "Interrupted by SIGINT at
 // <time> s of simulated time".
 class RunInterrupted : public std::runtime_error {
 public:

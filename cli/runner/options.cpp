@@ -1,6 +1,7 @@
 #include "runner/options.h"
 
 #include "files/wholefile.h"
+#include "model/chain.h"
 #include "text/numbertext.h"
 #include "text/parameters.h"
 #include "setup/setup.h"
@@ -11,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -95,6 +97,14 @@ constexpr std::string_view StateOptions[] = {"--setup", "--precision", "--integr
                                              "--breather", "--normal-mode", "--wave-packet",
                                              "--thermal", "--profile"};
 
+// A time for a message: up to 10 significant digits, as large as it was given.
+std::string Seconds(long double time)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%.10Lg", time);
+    return text;
+}
+
 // A --save-state-at value, T:FILE: the time as --time takes it, then the file.
 StateSave StateSaveValue(std::string_view text)
 {
@@ -166,9 +176,13 @@ void LayStateOver(RunOptions& options, SavedState saved)
     const EngineState& state = saved.Engine;
     for (const long double time : options.Play.DriveAgainTimes)
         if (time < state.Time - state.Params.Dt / 2)
-            throw OptionError("--drive-again-at: " + std::to_string(static_cast<double>(time)) +
-                              " s is before the time of the state started from, " +
-                              std::to_string(static_cast<double>(state.Time)) + " s");
+            throw OptionError("--drive-again-at: " + Seconds(time) + " s is before the time of the state started from, " +
+                              Seconds(state.Time) + " s");
+    for (const StateSave& save : options.StateSaves)
+        if (save.Time < state.Time - state.Params.Dt / 2)
+            throw OptionError("--save-state-at: " + Seconds(save.Time) +
+                              " s is before the time of the state started from, " + Seconds(state.Time) + " s, so " +
+                              Quoted(save.File) + " would never be written at that time");
     options.Play.DriveAgainTimes.insert(options.Play.DriveAgainTimes.end(), saved.DriveAgainTimes.begin(),
                                         saved.DriveAgainTimes.end());
     options.Params = state.Params;
@@ -379,8 +393,19 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
     } else if (!(run.Params.Dt > 0)) {
         const auto dt = std::find_if(ParameterFields.begin(), ParameterFields.end(),
                                      [](const ParameterField& field) { return field.Member == &ChainParams::Dt; });
-        throw OptionError("--dt: the time step " + Quoted(setup.Texts[FieldIndex(*dt)]) +
-                          " s is not above zero: time would stand still or run backwards");
+        // Named where it was given: on the command line, or in the setup.
+        const std::string refusal = "the time step dt " + Quoted(setup.Texts[FieldIndex(*dt)]) +
+                                    " s is not above zero: time would stand still or run backwards";
+        throw OptionError(texts[FieldIndex(*dt)] ? "--dt: " + refusal : RefusalOfChain(run, refusal));
+    }
+    try {
+        CheckChainParams(run.Params);
+    } catch (const std::invalid_argument& e) {
+        const auto inertia = std::find_if(ParameterFields.begin(), ParameterFields.end(), [](const ParameterField& field) {
+            return field.Member == &ChainParams::Inertia;
+        });
+        throw OptionError(texts[FieldIndex(*inertia)] ? "--inertia: " + std::string(e.what())
+                                                      : RefusalOfChain(run, e.what()));
     }
     if (!run.Start) {
         run.Method = ChosenScheme(setup.Method, integratorOption, driveOption, run.Params);
@@ -414,8 +439,8 @@ CommandLine ParseCommandLine(std::span<const char* const> args)
     CheckPlayOptions(run.Play, run.Params, run.Ends);
     for (const StateSave& save : run.StateSaves)
         if (run.Mode == Advance::Time && save.Time > run.EndTime + run.Params.Dt)
-            throw OptionError("--save-state-at: the run ends at " + std::to_string(static_cast<double>(run.EndTime)) +
-                              " s, before " + std::to_string(static_cast<double>(save.Time)) + " s, so " +
+            throw OptionError("--save-state-at: the run ends at " + Seconds(run.EndTime) + " s, before " +
+                              Seconds(save.Time) + " s, so " +
                               Quoted(save.File) + " would never be written");
     if (!run.MapFile.empty() && RowsWritten(run) > MaxMapRows)
         throw OptionError("--map: the run writes " + std::to_string(RowsWritten(run)) +
@@ -693,9 +718,9 @@ std::string HelpText()
         "rows are written first; a video that cannot be written leaves the old file\n"
         "as it was); 2 a bad option or value, a setup file that cannot be read, a\n"
         "chain the model refuses or a --map or --video path that cannot be written\n"
-        "(nothing is written); 130 or 143 stopped by SIGINT or SIGTERM (every row\n"
-        "written is whole, and so is the video of them; one line says at which\n"
-        "simulated time). A run that goes numerically unstable\n"
+        "(nothing is written); 130, 143 or 129 stopped by SIGINT, SIGTERM or SIGHUP\n"
+        "(every row written is whole, and so is the video of them; one line says at\n"
+        "which simulated time). A run that goes numerically unstable\n"
         "runs on and says so in one line on standard error.\n";
     return text;
 }

@@ -147,8 +147,9 @@ void CheckStatesSaved(const StateSaver& saver)
     const std::vector<StateSave> missed = saver.Missed();
     if (missed.empty())
         return;
-    throw std::runtime_error("--save-state-at: the run ended before " +
-                             std::to_string(static_cast<double>(missed.front().Time)) + " s, so " +
+    char time[48];
+    std::snprintf(time, sizeof time, "%.10Lg", missed.front().Time);
+    throw std::runtime_error("--save-state-at: the run ended before " + std::string(time) + " s, so " +
                              Quoted(missed.front().File) + " was not written");
 }
 

@@ -51,15 +51,18 @@ JobPool::JobPool() : parent(getpid())
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, &intBefore);
     sigaction(SIGTERM, &action, &termBefore);
+    sigaction(SIGHUP, &action, &hupBefore);
 
-    sigset_t both;
-    sigemptyset(&both);
-    sigaddset(&both, SIGINT);
-    sigaddset(&both, SIGTERM);
-    sigprocmask(SIG_BLOCK, &both, &blockedBefore);
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    sigaddset(&stops, SIGHUP);
+    sigprocmask(SIG_BLOCK, &stops, &blockedBefore);
     waiting = blockedBefore;
     sigdelset(&waiting, SIGINT);
     sigdelset(&waiting, SIGTERM);
+    sigdelset(&waiting, SIGHUP);
 }
 
 JobPool::~JobPool()
@@ -67,6 +70,7 @@ JobPool::~JobPool()
     EndAll();
     sigaction(SIGINT, &intBefore, nullptr);
     sigaction(SIGTERM, &termBefore, nullptr);
+    sigaction(SIGHUP, &hupBefore, nullptr);
     sigprocmask(SIG_SETMASK, &blockedBefore, nullptr);
 }
 
@@ -93,6 +97,7 @@ void JobPool::Start(std::int64_t set, const std::function<JobReport()>& work)
             _exit(SIGKILL + 128);
         sigaction(SIGINT, &intBefore, nullptr);
         sigaction(SIGTERM, &termBefore, nullptr);
+        sigaction(SIGHUP, &hupBefore, nullptr);
         sigprocmask(SIG_SETMASK, &blockedBefore, nullptr);
         close(ends[0]);
         int status = ExceptionStatus;

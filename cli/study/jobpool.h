@@ -27,7 +27,7 @@ struct JobOutcome {
 // job starts from the same state whatever ran before it or beside it (the
 // extended chain is one per process), and a crash ends only its job.
 //
-// While a pool exists, SIGINT and SIGTERM are caught: they end Wait, and
+// While a pool exists, SIGINT, SIGTERM and SIGHUP are caught: they end Wait, and
 // Interrupted tells which came. The jobs run in their own process group, so
 // that the terminal's Ctrl+C reaches this process alone, which ends them; and
 // each dies with this process if it is killed outright.
@@ -37,8 +37,8 @@ struct JobOutcome {
 class JobPool {
 public:
     JobPool();
-    // Ends the jobs still running, waits for them, and gives SIGINT and
-    // SIGTERM back their earlier handling.
+    // Ends the jobs still running, waits for them, and gives SIGINT, SIGTERM
+    // and SIGHUP back their earlier handling.
     ~JobPool();
     JobPool(const JobPool&) = delete;
     JobPool& operator=(const JobPool&) = delete;
@@ -54,11 +54,11 @@ public:
 
     std::size_t Running() const { return jobs.size(); }
 
-    // Waits until some jobs have ended or SIGINT or SIGTERM came, and returns
+    // Waits until some jobs have ended or SIGINT, SIGTERM or SIGHUP came, and returns
     // the jobs that ended, complete, if any.
     std::vector<JobOutcome> Wait();
 
-    // The signal that came (SIGINT or SIGTERM), or 0.
+    // The signal that came (SIGINT, SIGTERM or SIGHUP), or 0.
     int Interrupted() const;
 
     // Ends every job still running and waits for each.
@@ -78,6 +78,7 @@ private:
     sigset_t waiting;             // the mask while Wait sleeps: the two signals let through
     struct sigaction intBefore {};
     struct sigaction termBefore {};
+    struct sigaction hupBefore {};
 };
 
 } // namespace soliton

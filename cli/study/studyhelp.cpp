@@ -97,11 +97,13 @@ std::string StudyHelpText()
         "the fault in ended.\n"
         "\n"
         "Exit status of --summary: as above; 1 when the run faulted, once its row is\n"
-        "written; 130 or 143 when interrupted, its row written with ended saying so.\n"
+        "written; 130, 143 or 129 when interrupted, its row written with ended saying\n"
+        "so.\n"
         "Exit status of --sweep: 0 every run ended ok; 1 some run did not (its row\n"
         "says why) or a write failed; 2 a bad option, a bad --sweep value or input\n"
-        "file (nothing is run); 130 or 143 interrupted by SIGINT or SIGTERM: the runs\n"
-        "under way are ended, every finished set's row is written. --merge: 0\n"
+        "file (nothing is run); 130, 143 or 129 interrupted by SIGINT, SIGTERM or\n"
+        "SIGHUP: the runs under way are ended, every finished set's row is written.\n"
+        "--merge: 0\n"
         "done; 1 a failed write; 2 a file that cannot be read or merged (nothing is\n"
         "written).\n";
     return text;

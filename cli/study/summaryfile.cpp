@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <span>
@@ -19,6 +20,10 @@ namespace {
 
 std::string ReadAll(const std::string& path)
 {
+    // A folder opens as a file that reads as empty.
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        throw SummaryFileError(path + ": it is a folder, not the output of a study");
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw SummaryFileError(path + ": cannot be read: " + std::strerror(errno));

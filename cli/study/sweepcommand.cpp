@@ -13,8 +13,14 @@
 #include "study/summary.h"
 #include "study/summaryrun.h"
 #include "model/threads.h"
+#include "run/plan.h"
+#include "study/summaryfile.h"
+#include "study/studyparameters.h"
 
 #include <algorithm>
+#include <cmath>
+#include <variant>
+#include <vector>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +28,7 @@
 #include <set>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -78,6 +85,65 @@ std::string OutcomeRow(const JobOutcome& outcome, const RunOptions& options, boo
     else
         message = "The run's process ended with status " + std::to_string(WEXITSTATUS(status)) + " and no row";
     return FailedRow(outcome.Set, options, message, exact);
+}
+
+// The simulated time a run of options that ends ok stops at, s; none for a
+// run from a saved state by ticks or steps, which go on from its time.
+std::optional<long double> PlannedEndTime(const RunOptions& options)
+{
+    const RunPlan plan = PlanOf(options);
+    if (plan.Mode == Advance::Time)
+        return plan.EndTime;
+    if (plan.Start)
+        return std::nullopt;
+    const long double steps = plan.Mode == Advance::Steps ? plan.Length : static_cast<long double>(plan.Length) * plan.TickSteps;
+    return steps * plan.Params.Dt;
+}
+
+// The first setting that shapes set's row in which a row of an output
+// differs from this sweep's, as "the integrator is rkn4 there, classic
+// here"; empty when they agree. A row that did not end ok is not judged by
+// the time it stopped at.
+std::string DifferingSetting(const std::string& line, const RunOptions& options)
+{
+    std::vector<std::string> fields;
+    try {
+        fields = CsvFields(line);
+    } catch (const std::invalid_argument&) {
+        return {};
+    }
+    Summary expected;
+    expected.Params = options.Params;
+    expected.Method = options.Method;
+    expected.Ends = options.Ends;
+    expected.Start = StartColumn(options);
+    const std::vector<SummaryValue> values = SummaryValues(expected);
+    const std::vector<std::string> header = CsvFields(StudyHeader());
+    const auto field = [&](std::string_view name) -> std::size_t {
+        return static_cast<std::size_t>(std::find(header.begin(), header.end(), name) - header.begin());
+    };
+    for (const std::string_view name : {"integrator", "drive", "ends", "start"}) {
+        const std::size_t i = field(name);
+        const std::string& here = std::get<std::string>(values[i - 1]);
+        if (i < fields.size() && fields[i] != here)
+            return "the " + std::string(name) + " is " + Quoted(fields[i]) + " there, " + Quoted(here) + " here";
+    }
+    const std::size_t ended = field("ended");
+    const std::size_t endTime = field("end-time");
+    const std::optional<long double> planned = PlannedEndTime(options);
+    if (planned && endTime < fields.size() && ended < fields.size() && fields[ended] == "ok") {
+        long double recorded = 0;
+        try {
+            recorded = std::stold(fields[endTime]);
+        } catch (const std::exception&) {
+            return "the end-time " + Quoted(fields[endTime]) + " there is not a time";
+        }
+        if (!(std::fabs(recorded - *planned) <= options.Params.Dt / 2))
+            return "the run ended at " + ShortestText(recorded, options.Params.Dt / 4) + " s there, at " +
+                   ShortestText(*planned, options.Params.Dt / 4) +
+                   " s here (--ticks, --steps, --time or dt differ)";
+    }
+    return {};
 }
 
 } // namespace
@@ -209,13 +275,20 @@ void SweepCommand::CheckPlotPath(const std::string& path)
 
 void SweepCommand::Resume(const std::string& path)
 {
-    // "--resume f > f": the shell has emptied the file before the sweep began.
+    // "--resume f > f": the shell has emptied the file before the sweep began;
+    // "--resume f >> f": the rest would be written into the file being read.
     struct stat output {};
     struct stat resumed {};
     if (fstat(STDOUT_FILENO, &output) == 0 && stat(path.c_str(), &resumed) == 0 && output.st_dev == resumed.st_dev &&
-        output.st_ino == resumed.st_ino)
+        output.st_ino == resumed.st_ino) {
+        const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+        if (flags >= 0 && (flags & O_APPEND) != 0)
+            throw SummaryFileError(path + ": it is this sweep's standard output too, appended to (>>): the rest "
+                                          "would follow its own header in the file it resumes; write the rest to "
+                                          "another file and --merge the two");
         throw SummaryFileError(path + ": it is this sweep's standard output too, which the shell emptied before "
                                       "the sweep began; write the rest to another file and --merge the two");
+    }
     const SummaryFile file = ReadSummaryFile(path, true);
     if (file.CutLine != 0)
         std::fprintf(stderr, "soliton-run: %s: line %lld was cut off and is left out; its set runs again\n",
@@ -233,6 +306,10 @@ void SweepCommand::Resume(const std::string& path)
                                    " differ from this sweep's; it is the output of another sweep");
         if (RunDidNotFinish(row))
             continue;
+        if (const std::string differing = DifferingSetting(row.Line, SetRunOptions(args, grid, row.Set));
+            !differing.empty())
+            throw SummaryFileError(path + ": set " + std::to_string(row.Set) + " was run with other settings: " +
+                                   differing + "; it is the output of another study");
         finished.insert(row.Set);
         if (study.Plot)
             plotted.push_back(row);

@@ -31,7 +31,7 @@ class Course(np.ndarray):
         once it is written whole; OSError says why it could not be."""
         names = self.dtype.names
         pendulums = self.dtype["phi"].shape[0] if "phi" in names else 0
-        _course_csv(np.asarray(self), str(path), bool(exact), "step" in names, "charge" in names,
+        _course_csv(np.asarray(self), path, bool(exact), "step" in names, "charge" in names,
                     "phi" in names, pendulums)
 
 

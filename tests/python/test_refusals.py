@@ -176,3 +176,52 @@ def test_ctrl_c_stops_the_run_at_the_step_boundary(precision):
     assert chain.summary()["ended"].startswith("Interrupted by SIGINT")
     assert signal.getsignal(signal.SIGINT) is signal.default_int_handler
     chain.run(ticks=1)
+
+
+def test_max_angle_mode_takes_a_bool_and_names_itself():
+    with pytest.raises(TypeError, match="max_angle_mode: True or False, not 'no'"):
+        soliton.Chain(max_angle_mode="no", precision="double")
+    soliton.Chain(max_angle_mode=np.bool_(True), precision="double")
+
+
+# A Chain made by __new__ alone never read what no constructor wrote: run in a
+# process of its own, where a crash would show as its exit status.
+NEW_WITHOUT_INIT = """
+import soliton
+first = soliton.Chain(pendulums=20, precision="double")
+first.course(ticks=1)
+made = soliton.Chain.__new__(soliton.Chain)
+uses = [lambda: made.angles, lambda: repr(made), lambda: made.run(ticks=1), lambda: made.pendulums,
+        lambda: made.save_state("never.npz"), lambda: made.energies, lambda: made.course(ticks=1)]
+for use in uses:
+    try:
+        use()
+    except TypeError as refused:
+        assert "Chain.__new__ without __init__" in str(refused), refused
+    else:
+        raise SystemExit("not refused")
+print("refused", len(uses))
+"""
+
+
+def test_a_chain_made_without_init_is_refused(tmp_path):
+    import subprocess
+    import sys
+    done = subprocess.run([sys.executable, "-c", NEW_WITHOUT_INIT], capture_output=True, text=True, cwd=tmp_path)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout == "refused 7\n"
+    assert not (tmp_path / "never.npz").exists()
+
+
+# A path is a str or an os.PathLike; bytes are refused, not written as a file
+# named "b'...'".
+def test_paths_of_bytes_are_refused(tmp_path):
+    chain = soliton.Chain(pendulums=5, precision="double")
+    course = chain.course(ticks=1)
+    for write in (chain.save_state, course.to_csv, soliton.Chain.from_state, soliton.Chain.from_setup):
+        with pytest.raises(TypeError, match="a path is a str or an os.PathLike naming a file, not bytes"):
+            write(os.fsencode(tmp_path / "x"))
+    assert list(tmp_path.iterdir()) == []
+    chain.save_state(tmp_path / "state.npz")
+    course.to_csv(str(tmp_path / "course.csv"))
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["course.csv", "state.npz"]

@@ -59,8 +59,9 @@ void Drain(int outFd, int errFd, Finished& finished)
 }
 
 // Runs soliton-run with args, its standard output sent to output: the pipe
-// when it is empty, a file or device, or closed when it is "-".
-Finished Spawn(const std::vector<std::string>& args, const std::string& output)
+// when it is empty, a file or device (appended to with append), or closed
+// when it is "-".
+Finished Spawn(const std::vector<std::string>& args, const std::string& output, bool append = false)
 {
     std::vector<char*> argv;
     std::string program = SOLITON_RUN;
@@ -80,7 +81,8 @@ Finished Spawn(const std::vector<std::string>& args, const std::string& output)
     else if (output == "-")
         posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
     else
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_TRUNC, 0);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                         O_WRONLY | (append ? O_APPEND : O_TRUNC), 0);
     posix_spawn_file_actions_adddup2(&actions, err.write, STDERR_FILENO);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
@@ -114,6 +116,11 @@ Finished RunSoliton(const std::vector<std::string>& args)
 Finished RunSolitonTo(const std::string& output, const std::vector<std::string>& args)
 {
     return Spawn(args, output.empty() ? "-" : output);
+}
+
+Finished RunSolitonAppendingTo(const std::string& output, const std::vector<std::string>& args)
+{
+    return Spawn(args, output, true);
 }
 
 } // namespace soliton

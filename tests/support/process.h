@@ -19,4 +19,8 @@ Finished RunSoliton(const std::vector<std::string>& args);
 // output (a device such as /dev/full), or closed when output is empty.
 Finished RunSolitonTo(const std::string& output, const std::vector<std::string>& args);
 
+// Runs soliton-run with args and its standard output appended to the file at
+// output, as a shell's >> does.
+Finished RunSolitonAppendingTo(const std::string& output, const std::vector<std::string>& args);
+
 } // namespace soliton

@@ -37,10 +37,27 @@ bool BlowUpDetector::Add(long double time, long double total, bool addingEnergy)
         judging = !addingEnergy;
         lowest = total;
         lowestTime = time;
+        reached.clear();
         return false;
     }
     const long double scale = std::fmax(std::fabs(lowest), energyUnit);
-    if (!(total - lowest > RiseAllowed * scale))
+    const long double rise = total - lowest;
+    long double level = RiseAllowed * scale / Step;
+    for (std::size_t k = 0; k < reached.size(); ++k)
+        level *= Step;
+    bool unstable = false;
+    // Each level reached for the first time at this sample: the first one is
+    // the level a Step below RiseAllowed, which is only a mark.
+    while (rise > level && std::isfinite(level)) {
+        reached.push_back(time);
+        if (reached.size() >= 2) {
+            const long double sinceLevelBelow = time - reached[reached.size() - 2];
+            if (3 * sinceLevelBelow < time - lowestTime)
+                unstable = true;
+        }
+        level *= Step;
+    }
+    if (!unstable)
         return false;
     char text[400];
     std::snprintf(text, sizeof text,

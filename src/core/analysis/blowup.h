@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace soliton {
 
@@ -11,22 +12,27 @@ namespace soliton {
 //
 // Once nothing adds energy to the row (the drive has ended, no kink is being
 // placed, no pendulum is held or driven again), friction only takes energy
-// out and the classic Runge-Kutta step itself only loses a little: its
-// amplification for an oscillation of frequency w is below 1 in size for
-// w dt < 2 sqrt 2, so in the linear limit every mode decays, and the energy
-// errors of the nonlinear row are of order (w dt)^4 of the energy, 1e-7 for
-// the default chain's fastest waves. The total energy may thus fall but not
-// rise. A rise above the lowest total seen since the last event that added
-// energy by more than RiseAllowed times the row's energy scale (that lowest
-// total in size, or at least one pendulum's m g l, for a row at rest) is
-// beyond what the integrator's error explains: the run is unstable. The bound
-// is ten thousand times the default chain's error and still a tenth of a
-// percent, so a real instability, which grows exponentially, crosses it
-// within a few of its e-folding times.
+// out, so the total may fall; what makes it rise is the integrator. The
+// classic Runge-Kutta step lets it drift slowly: over the default row's
+// frictionless run the total rises by about 0.07 % in 6 000 s at double
+// precision, more with a smaller dt (rounding adds up over more steps). A
+// drift grows at most as a power of the time; an instability grows
+// exponentially. So the rise above the lowest total seen since the last
+// event that added energy is followed through levels a factor of Step apart,
+// the first RiseAllowed times the row's energy scale (that lowest total in
+// size, or at least one pendulum's m g l, for a row at rest). The run is
+// taken for unstable when the rise reaches a level within a third of the
+// time since that lowest total of first reaching the level below: a rise
+// proportional to the time takes three quarters of it, and one that grows
+// as its square half, while an exponential takes ln 4 of its e-folding times
+// from level to level, however long the row ran quietly before. A rise past a
+// level and the one below within one sample is judged at once.
 class BlowUpDetector {
 public:
-    // The share of the energy scale the total may rise by.
+    // The share of the energy scale at the first level of the rise.
     static constexpr long double RiseAllowed = 1e-3L;
+    // The factor between two levels of the rise.
+    static constexpr long double Step = 4;
     // Band top times dt beyond which the step cannot carry the fastest
     // oscillation of the row: the classic Runge-Kutta step is stable on the
     // imaginary axis up to 2 sqrt 2.
@@ -53,6 +59,9 @@ private:
     bool judging = false;     // a sample since the last event that added energy
     long double lowest = 0;   // the lowest total since then, J
     long double lowestTime = 0;
+    // When the rise first reached each level since then, from the level a
+    // Step below the first one up, s.
+    std::vector<long double> reached;
     std::optional<std::string> warning;
 };
 

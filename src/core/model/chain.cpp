@@ -6,6 +6,9 @@
 #include "model/step.h"
 
 #include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
 #include <stdexcept>
 #include <utility>
 
@@ -53,11 +56,41 @@ struct ResizedStages {
     }
 };
 
+// A parameter's value for a message: up to 10 significant digits.
+std::string Figure(long double value)
+{
+    char text[48];
+    std::snprintf(text, sizeof text, "%.10Lg", value);
+    return text;
+}
+
 } // namespace
+
+void CheckChainParams(const ChainParams& params)
+{
+    if (params.Inertia < 0)
+        throw std::invalid_argument("The moment of inertia is " + Figure(params.Inertia) +
+                                    " kg m^2: it cannot be negative, or the pendulums' kinetic energy would be");
+}
+
+void CheckSteppableParams(const ChainParams& params)
+{
+    CheckChainParams(params);
+    if (params.Spacing == 0)
+        throw std::invalid_argument("The spacing is 0 m: the bands' stiffness, prestression / spacing, would "
+                                    "divide by zero");
+    if (params.Inertia == 0)
+        throw std::invalid_argument("The moment of inertia is 0 kg m^2: the angular accelerations would divide "
+                                    "by zero");
+    if (!(params.Dt > 0) || !std::isfinite(params.Dt))
+        throw std::invalid_argument("The time step dt is " + Figure(params.Dt) +
+                                    " s, not a finite time above zero: time would stand still or run backwards");
+}
 
 void InitChain(const ChainParams& params)
 {
     CheckPendulumCount(params.Count, ChainBytesPerPendulum);
+    CheckChainParams(params);
 
     ClearFloatingPointFaults();
     const long double springK = params.Prestression / params.Spacing;

@@ -62,11 +62,23 @@ struct ChainParams {
 // The one chain of the process. A chain exists exactly when Phi is not empty.
 extern Soliton Sol;
 
+// Throws std::invalid_argument, saying why, for parameters no row is built
+// from: a negative moment of inertia, whose kinetic energy would be negative.
+// InitChain and both engines' Init make this check.
+void CheckChainParams(const ChainParams& params);
+
+// Throws std::invalid_argument, saying why, for the parameters of a row that
+// cannot be stepped on from a saved state: those CheckChainParams refuses, a
+// spacing or a moment of inertia of 0 (which divide by zero) and a time step
+// not above zero or not finite.
+void CheckSteppableParams(const ChainParams& params);
+
 // Rebuilds Sol from params: every pendulum at rest hanging down except the
 // first, which turns at params.AngularVelocity and is driven. Sizes the stage
 // arrays of K to N, keeping their existing elements, and sets FrontIndex to 0.
 //
-// Refuses (std::invalid_argument) a count below 2 and (std::length_error) a
+// Refuses (std::invalid_argument) a count below 2 and what CheckChainParams
+// refuses, (std::length_error) a
 // count whose arrays would not fit in the memory available; throws
 // FloatingPointError for a zero spacing. A call that throws changes nothing.
 void InitChain(const ChainParams& params);

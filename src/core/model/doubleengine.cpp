@@ -41,6 +41,7 @@ void DoubleEngine::Init(const ChainParams& params)
     CheckScheme(scheme_, params);
     CheckEnds(ends_, params);
     CheckPendulumCount(params.Count, DoubleRowBytesPerPendulum, " in double precision, a seventh of what extended precision needs");
+    CheckChainParams(params);
     const DoubleParams d = ToDoubleParams(params);
 
     ClearFloatingPointFaults();

@@ -85,6 +85,7 @@ void CheckEngineState(const EngineState& state, Precision precision)
     if (state.Front < 0 || state.Front >= n)
         throw std::invalid_argument("The state's front, pendulum " + std::to_string(state.Front) +
                                     ", is outside its row of " + std::to_string(n));
+    CheckSteppableParams(state.Params);
     CheckScheme(state.Method, state.Params);
     CheckEnds(state.Ends, state.Params);
     for (const long double angle : state.Angles)

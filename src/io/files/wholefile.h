@@ -17,8 +17,12 @@ public:
 // to a temporary file beside it, which takes its place on Commit once every
 // byte is on the disk; until then, and whenever a step fails, the old file
 // stays as it was. A path that exists and is not a regular file (a device, a
-// pipe, a terminal) is written in place: replacing it would replace the device.
-// A symbolic link is followed, so the file it names is the one replaced.
+// pipe, a terminal) is written in place: replacing it would replace the device;
+// a named pipe that no program reads is refused rather than waited on.
+// A symbolic link is followed, so the file it names is the one replaced or,
+// for a link to no file yet, created. Once a file is in place, the temporary
+// files a killed write of it left beside it (its name, ".new-", a process id
+// no longer running and a number) are removed.
 class WholeFile {
 public:
     // Creates the temporary file, or opens the path in place; throws WriteError.

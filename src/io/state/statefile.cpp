@@ -10,6 +10,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <vector>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -63,6 +64,14 @@ std::string ParameterEntry(const ParameterField& field)
     std::replace(name.begin(), name.end(), '-', '_');
     return name;
 }
+
+// The largest NPY header a state's entry needs: the longest version 1 of the
+// format writes (a 16-bit length, after 10 bytes of magic, version and
+// length); versions 2 and 3 are only written for longer ones.
+constexpr std::uint64_t MaxNpyHeader = 65535 + 10;
+
+// The most times to drive again a state file's list may hold.
+constexpr std::uint64_t MaxDrivesAgain = 1 << 20;
 
 bool KnownEntry(const std::string& name)
 {
@@ -282,7 +291,15 @@ Archive ReadArchive(zip_source_t* source)
     zip_error_fini(&error);
     const std::unique_ptr<zip_t, void (*)(zip_t*)> owned(zip, zip_discard);
 
-    Archive archive;
+    // Each entry's name and the size it declares, before anything is
+    // unpacked: an entry that would unpack to more than its array can take
+    // is refused by that size alone, not after its bytes are inflated.
+    struct Listed {
+        zip_uint64_t Index;
+        std::string Name;
+        zip_uint64_t Size;
+    };
+    std::vector<Listed> listed;
     std::uint64_t total = 0;
     const zip_int64_t count = zip_get_num_entries(zip, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -296,24 +313,52 @@ Archive ReadArchive(zip_source_t* source)
             throw StateFileError("it has an entry " + Quoted(file) + ", which no state file of version " +
                                  std::to_string(StateFormatVersion) + " has");
         const std::string name = file.substr(0, file.size() - 4);
-        if (archive.Has(name))
+        if (std::any_of(listed.begin(), listed.end(), [&](const Listed& other) { return other.Name == name; }))
             throw StateFileError("it has the entry " + Quoted(file) + " twice");
         if (stat.size > MaxStateFileSize - total)
             throw StateFileError("its entries hold more than the " + std::to_string(MaxStateFileSize) +
                                  " bytes a state file may hold");
         total += stat.size;
-        std::string bytes(static_cast<std::size_t>(stat.size), '\0');
-        zip_file_t* entry = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0);
-        if (!entry)
+        listed.push_back({static_cast<zip_uint64_t>(i), name, stat.size});
+    }
+
+    Archive archive;
+    const auto unpack = [&](const Listed& entry, std::uint64_t most, const std::string& what) {
+        const std::string file = entry.Name + ".npy";
+        if (entry.Size > most)
+            throw StateFileError("its entry " + Quoted(file) + " unpacks to " + std::to_string(entry.Size) +
+                                 " bytes, more than the " + std::to_string(most) + " bytes " + what + " takes");
+        std::string bytes(static_cast<std::size_t>(entry.Size), '\0');
+        zip_file_t* opened = zip_fopen_index(zip, entry.Index, 0);
+        if (!opened)
             throw StateFileError("its entry " + Quoted(file) + " cannot be opened (" + zip_strerror(zip) + ")");
-        const zip_int64_t read = zip_fread(entry, bytes.data(), stat.size);
+        const zip_int64_t read = zip_fread(opened, bytes.data(), entry.Size);
         char extra = 0;
-        const zip_int64_t beyond = read < 0 ? 0 : zip_fread(entry, &extra, 1);
-        const std::string reason = zip_file_strerror(entry);
-        zip_fclose(entry);
-        if (read < 0 || beyond < 0 || static_cast<zip_uint64_t>(read) != stat.size || beyond != 0)
+        const zip_int64_t beyond = read < 0 ? 0 : zip_fread(opened, &extra, 1);
+        const std::string reason = zip_file_strerror(opened);
+        zip_fclose(opened);
+        if (read < 0 || beyond < 0 || static_cast<zip_uint64_t>(read) != entry.Size || beyond != 0)
             throw StateFileError("its entry " + Quoted(file) + " cannot be read whole (" + reason + ")");
-        archive.Add(name, std::move(bytes));
+        archive.Add(entry.Name, std::move(bytes));
+    };
+    // The entries of one value or a short text first, the count of
+    // pendulums among them; then the rows, as large as that count makes
+    // them, and the times to drive again.
+    const auto isRow = [](const std::string& name) { return name == AnglesEntry || name == VelocitiesEntry; };
+    for (const Listed& entry : listed)
+        if (!isRow(entry.Name) && entry.Name != DriveAgainEntry)
+            unpack(entry, MaxNpyHeader + 64, "an entry of one value");
+    std::uint64_t pendulums = 0;
+    for (const ParameterField& field : ParameterFields)
+        if (!field.Member && archive.Has(ParameterEntry(field)))
+            pendulums = static_cast<std::uint64_t>(std::clamp<std::int64_t>(Integer(archive, ParameterEntry(field)), 0,
+                                                                            std::numeric_limits<std::int32_t>::max()));
+    for (const Listed& entry : listed) {
+        if (isRow(entry.Name))
+            unpack(entry, MaxNpyHeader + 16 * pendulums, "a row of " + std::to_string(pendulums) + " pendulums");
+        else if (entry.Name == DriveAgainEntry)
+            unpack(entry, MaxNpyHeader + 16 * MaxDrivesAgain,
+                   "a list of " + std::to_string(MaxDrivesAgain) + " times");
     }
     return archive;
 }

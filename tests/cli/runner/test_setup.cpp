@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -171,11 +172,14 @@ TEST(SetupOption, ChainTheModelRefusesNamesTheFile)
 {
     const ScratchDir dir;
     const std::string path = dir.Path("setup.json");
-    for (const auto& [key, said] : {std::pair{"pendulums", "at least 2"}, std::pair{"spacing", "spacing"}})
+    for (const auto& [key, value, said] :
+         {std::tuple{"pendulums", "0", "at least 2"}, std::tuple{"spacing", "0", "spacing"},
+          std::tuple{"dt", "0", "the time step dt '0' s is not above zero"},
+          std::tuple{"inertia", "-0.004875", "The moment of inertia is -0.004875 kg m^2: it cannot be negative"}})
         for (const std::vector<std::string>& command :
              {std::vector<std::string>{"--ticks", "1"}, std::vector<std::string>{"--ticks", "1", "--summary"}}) {
             SCOPED_TRACE(std::string(key) + " " + command.back());
-            WriteText(path, SetupMembers::Valid().Set(key, "\"0\"").Json());
+            WriteText(path, SetupMembers::Valid().Set(key, "\"" + std::string(value) + "\"").Json());
             std::vector<std::string> args = command;
             args.insert(args.end(), {"--setup", path});
             const Finished done = RunSoliton(args);

@@ -38,7 +38,7 @@ TEST(StateFileOptions, RefusesWhatCannotGoWithThem)
     WriteText(dir.Path("text.npz"), "no archive");
     const struct {
         std::vector<std::string> args;
-        const char* says;
+        std::string says;
     } cases[] = {
         {{"--start-from", file, "--time", "1", "--dt", "0.001"}, "--dt cannot be given with it"},
         {{"--start-from", file, "--time", "1", "--precision", "double"}, "--precision cannot be given"},
@@ -48,6 +48,13 @@ TEST(StateFileOptions, RefusesWhatCannotGoWithThem)
         {{"--start-from", file, "--time", "1", "--max-angle-mode"}, "--max-angle-mode cannot be given"},
         {{"--start-from", file, "--start-from", file, "--time", "1"}, "only once"},
         {{"--start-from", file, "--time", "1", "--drive-again-at", "0.2"}, "before the time of the state"},
+        {{"--start-from", file, "--time", "1", "--save-state-at", "0.05:" + dir.Path("early.npz")},
+         "--save-state-at: 0.05 s is before the time of the state started from, 0.5 s, so '" + dir.Path("early.npz") +
+             "' would never be written"},
+        {{"--time", "1", "--save-state-at", "1e400:" + file}, "the run ends at 1 s, before 1e+400 s"},
+        {{"--time", "1", "--inertia", "-0.004875"},
+         "--inertia: The moment of inertia is -0.004875 kg m^2: it cannot be negative"},
+        {{"--time", "1", "--inertia", "-0.004875", "--summary"}, "it cannot be negative"},
         {{"--start-from", dir.Path("missing.npz"), "--time", "1"}, "no such file"},
         {{"--start-from", dir.Path("text.npz"), "--time", "1"}, "not a zip archive"},
         {{"--time", "1", "--save-state-at", "0.5"}, "T:FILE"},

@@ -111,12 +111,18 @@ void LiveRun::Signal(int signal)
     kill(pid, signal);
 }
 
+void LiveRun::CloseOutput()
+{
+    close(outFd);
+    outFd = -1;
+}
+
 Finished LiveRun::Finish()
 {
     Finished finished;
     // Standard error holds a line or two, which the pipe keeps while
     // standard output is read to its end.
-    while (ReadSome(outFd, out)) {
+    while (outFd >= 0 && ReadSome(outFd, out)) {
     }
     while (ReadSome(errFd, finished.Err)) {
     }

@@ -30,6 +30,10 @@ public:
 
     void Signal(int signal);
 
+    // Closes the reading end of standard output, as a reader that has read
+    // enough (head -1) does.
+    void CloseOutput();
+
     // Reads both outputs to their ends and waits for the process.
     Finished Finish();
 

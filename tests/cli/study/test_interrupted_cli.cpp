@@ -1,5 +1,6 @@
-// Runs stopped by SIGINT or SIGTERM: what was written stays whole, the exit
-// status and one line on standard error say so.
+// Runs stopped by SIGINT, SIGTERM or SIGHUP: what was written stays whole,
+// the exit status and one line on standard error say so. A reader that goes
+// away is reported as a failed write.
 
 #include "tests/support/csvtable.h"
 #include "tests/cli/study/liverun.h"
@@ -21,7 +22,7 @@ struct Stop {
     const char* Name;
 };
 
-const Stop Stops[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}};
+const Stop Stops[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -96,6 +97,24 @@ TEST(Interrupted, SummaryWritesItsRowSayingSo)
             << lines[1];
         EXPECT_TRUE(done.Err.starts_with("soliton-run: Interrupted by " + std::string(stop.Name) + " at "))
             << done.Err;
+    }
+}
+
+// soliton-run | head -1: once the reader has gone, the next write fails, and
+// the course and the sweep say so with the system's reason and status 1.
+TEST(Interrupted, ReaderGoneIsAFailedWrite)
+{
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--ticks", "100000", "--precision", "double"},
+          std::vector<std::string>{"--ticks", "20", "--pendulums", "30", "--jobs", "1", "--sweep",
+                                   "friction=0:0.2:20"}}) {
+        SCOPED_TRACE(args.back());
+        LiveRun run(args);
+        ASSERT_TRUE(run.ReadLines(2)) << "the header and the first row";
+        run.CloseOutput();
+        const Finished done = run.Finish();
+        EXPECT_EQ(done.Status, 1) << done.Err;
+        EXPECT_NE(done.Err.find("Cannot write the output: Broken pipe"), std::string::npos) << done.Err;
     }
 }
 

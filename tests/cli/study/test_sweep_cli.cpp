@@ -363,7 +363,19 @@ TEST_F(Sweep, ResumeNamesItsOwnOutputAppendedOrRedirected)
     const std::string own = Saved("own.csv", Whole().Out);
     const Finished itself = RunSolitonTo(own, With(SixSets, {"--resume", own}));
     EXPECT_EQ(itself.Status, 2);
-    EXPECT_NE(itself.Err.find("standard output too"), std::string::npos) << itself.Err;
+    EXPECT_NE(itself.Err.find("standard output too, which the shell emptied"), std::string::npos) << itself.Err;
+
+    // Appended to, the file is whole: the message says what would go wrong.
+    const std::string kept = Saved("kept.csv", rows[0] + "\n" + rows[1] + "\n");
+    const Finished appendedTo = RunSolitonAppendingTo(kept, With(SixSets, {"--resume", kept}));
+    EXPECT_EQ(appendedTo.Status, 2);
+    EXPECT_NE(appendedTo.Err.find(kept + ": it is this sweep's standard output too, appended to (>>)"),
+              std::string::npos)
+        << appendedTo.Err;
+    EXPECT_EQ(appendedTo.Err.find("emptied"), std::string::npos) << appendedTo.Err;
+    std::ostringstream left;
+    left << std::ifstream(kept, std::ios::binary).rdbuf();
+    EXPECT_EQ(left.str(), rows[0] + "\n" + rows[1] + "\n");
 }
 
 TEST_F(Sweep, ResumeRefusesTheOutputOfAnotherSweep)
@@ -375,7 +387,22 @@ TEST_F(Sweep, ResumeRefusesTheOutputOfAnotherSweep)
                     std::string("set 1 differ from this sweep's")},
           std::pair{std::vector<std::string>{"--ticks", "2", "--pendulums", "5", "--sweep", "friction=0,0.2",
                                              "--resume", earlier},
-                    std::string("set 3 is not among the 2 sets")}}) {
+                    std::string("set 3 is not among the 2 sets")},
+          // Every setting a row records that shapes it.
+          std::pair{With(SixSets, {"--resume", earlier, "--integrator", "rkn4"}),
+                    std::string(earlier + ": set 1 was run with other settings: the integrator is 'classic' there, "
+                                          "'rkn4' here; it is the output of another study")},
+          std::pair{With(SixSets, {"--resume", earlier, "--drive", "exact"}),
+                    std::string("the drive is 'held' there, 'exact' here")},
+          std::pair{With(SixSets, {"--resume", earlier, "--ends", "ring"}),
+                    std::string("the ends is 'driven-free' there, 'ring' here")},
+          std::pair{With(SixSets, {"--resume", earlier, "--kink", "0.1:0.5"}),
+                    std::string("the start is '' there, 'kink=0.1:0.5' here")},
+          std::pair{With(SixSets, {"--resume", earlier, "--ticks", "4"}),
+                    std::string("set 1 was run with other settings: the run ended at 0.06 s there, at 0.12 s here")},
+          std::pair{With({"--time", "0.09"}, With(std::vector<std::string>(SixSets.begin() + 2, SixSets.end()),
+                                                  {"--resume", earlier})),
+                    std::string("the run ended at 0.06 s there, at 0.09 s here")}}) {
         const Finished done = RunSoliton(args);
         EXPECT_EQ(done.Status, 2);
         EXPECT_EQ(done.Out, "");
@@ -525,6 +552,9 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"PlotYWithoutPlot", Ticks({"--sweep", "mass=1", "--plot-y", "mass"}), "--plot-y needs --plot"},
         RefusalCase{"ResumeFromNoFile", Ticks({"--sweep", "mass=1", "--resume", "/no/such/file.csv"}),
                     "/no/such/file.csv: cannot be read"},
+        RefusalCase{"ResumeFromAFolder", Ticks({"--sweep", "mass=1", "--resume", "/tmp"}),
+                    "/tmp: it is a folder, not the output of a study"},
+        RefusalCase{"MergeOfAFolder", {"--merge", "/tmp"}, "/tmp: it is a folder, not the output of a study"},
         RefusalCase{"MergeWithOptions", {"--merge", "a.csv", "--ticks", "1"}, "--merge takes the files"},
         RefusalCase{"MergeNothing", {"--merge"}, "--merge needs the files"},
         RefusalCase{"SummaryOfStates", Ticks({"--summary", "--state"}), "--state has no meaning with --summary"},

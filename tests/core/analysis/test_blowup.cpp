@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -26,9 +28,44 @@ struct BlowUpCase {
     int Found; // index of the sample that shows it, -1 for none
 };
 
+// A course of 2 001 samples a second apart from 100 J with nothing adding
+// energy: 100 + rise(t).
+std::vector<Point> Course(const std::function<long double(long double)>& rise)
+{
+    std::vector<Point> course;
+    for (int i = 0; i <= 2000; ++i)
+        course.push_back({static_cast<long double>(i), 100 + rise(i), false});
+    return course;
+}
+
+// The sample at which the rise first exceeds the level.
+int FirstAbove(const std::vector<Point>& course, long double level)
+{
+    for (std::size_t i = 0; i < course.size(); ++i)
+        if (course[i].Total - 100 > level)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// An instability after 1 500 s of quiet: it doubles every 5 s from 1e-12 J.
+const std::vector<Point> LateBlowUp =
+    Course([](long double t) { return t < 1500 ? 0.0L : 1e-12L * std::exp2((t - 1500) / 5); });
+// The same on top of a drift that has already passed the first level.
+const std::vector<Point> BlowUpOnADrift =
+    Course([](long double t) { return 1e-4L * t + (t < 1500 ? 0.0L : 1e-12L * std::exp2((t - 1500) / 5)); });
+
 // The default chain: one pendulum's m g l is 0.9 J, a tenth of a percent of
 // which is 0.9 mJ.
 const std::vector<BlowUpCase> Cases = {
+    // The integrator's slow drift, even with a wobble, passes every level
+    // but is no blow-up: 0.4 J by 2 000 s is four times the first level.
+    {"SchemesDriftInProportionToTheTime", Course([](long double t) { return 2e-4L * t; }), -1},
+    {"DriftWithAWobble", Course([](long double t) { return 2e-4L * t + 1e-3L * std::sin(t); }), -1},
+    {"DriftGrowingWithTheSquareOfTheTime", Course([](long double t) { return 1e-7L * t * t; }), -1},
+    // Found at the first level, 0.1 J, however long the row ran before.
+    {"BlowUpAfterALongQuiet", LateBlowUp, FirstAbove(LateBlowUp, 0.1L)},
+    // Found at the first level it reaches by growing fast: 1.6 J.
+    {"BlowUpOnTopOfADrift", BlowUpOnADrift, FirstAbove(BlowUpOnADrift, 1.6L)},
     {"FrictionOnlyTakesEnergyOut", {{0, 0, true}, {1, 5, true}, {2, 4, false}, {3, 3.5L, false}, {4, 3.4L, false}}, -1},
     {"FrictionlessWobbleWithinTheIntegratorsError",
      {{0, 100, false}, {1, 100.0000001L, false}, {2, 99.9999999L, false}, {3, 100.00005L, false}},

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace soliton;
@@ -86,6 +87,45 @@ TEST(WholeFile, FollowsASymbolicLink)
     WriteWholeFile(dir.Path("link"), "new");
     EXPECT_TRUE(fs::is_symlink(dir.Path("link")));
     EXPECT_EQ(ReadText(dir.Path("target")), "new");
+
+    // A link to no file yet, through another link, relative to its folder:
+    // the file it names is created, the links stay.
+    fs::create_symlink("later", dir.Path("dangling"));
+    fs::create_symlink("dangling", dir.Path("to-dangling"));
+    WriteWholeFile(dir.Path("to-dangling"), "created");
+    EXPECT_TRUE(fs::is_symlink(dir.Path("dangling")));
+    EXPECT_TRUE(fs::is_symlink(dir.Path("to-dangling")));
+    EXPECT_EQ(ReadText(dir.Path("later")), "created");
+}
+
+// A killed write leaves its temporary file beside the old one; the next write
+// of that file removes it, and only it: not a running process's, nor one of
+// another file's name, nor a name of another form.
+TEST(WholeFile, RemovesWhatAKilledWriteOfItLeft)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::string gone = std::to_string(child);
+    const std::string running = std::to_string(getpid());
+
+    const ScratchDir dir;
+    const std::string path = dir.Path("old.npz");
+    WriteText(path, "old");
+    const std::vector<std::string> kept = {path + ".new-" + running + "-7", dir.Path("other.npz.new-" + gone + "-1"),
+                                           path + ".new-" + gone + "-x", path + ".new-" + gone};
+    for (const std::string& name : kept)
+        WriteText(name, "kept");
+    WriteText(path + ".new-" + gone + "-1", "left by a killed write");
+    WriteText(path + ".new-" + gone + "-12", "left by a killed write");
+    WriteWholeFile(path, "new");
+    EXPECT_EQ(ReadText(path), "new");
+    std::vector<fs::path> expected(kept.begin(), kept.end());
+    expected.push_back(path);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Entries(dir), expected);
 }
 
 // Each failure leaves the old file whole and no temporary file beside it.
@@ -160,6 +200,9 @@ TEST(WholeFile, WritesADeviceOrAPipeInPlace)
     EXPECT_EQ(std::string(buffer), "through the pipe");
     EXPECT_TRUE(fs::is_fifo(pipe));
     EXPECT_EQ(Entries(dir), std::vector<fs::path>{pipe});
+
+    // With no reader, a write would wait for one for ever: it is refused.
+    EXPECT_EQ(WriteMessage(pipe, "bytes"), "it is a named pipe that no program reads");
 }
 
 // What a run checks before it starts: each refusal says why and creates nothing.

@@ -214,6 +214,20 @@ TEST(StateFile, RefusesUnsoundFilesSayingWhy)
          "not a state file"},
         {"a newer version", [](StateEntries& e) { Entry(e, "version") = Integer(3); }, "newer program"},
         {"unknown ends", [](StateEntries& e) { Entry(e, "ends") = Text("driven-driven"); }, "driven-driven"},
+        // Parameters no row is stepped with, refused as the chain refuses them.
+        {"a time step of 0", [](StateEntries& e) { Entry(e, "dt") = Extended(0); },
+         "its state is refused: The time step dt is 0 s, not a finite time above zero"},
+        {"a spacing of 0", [](StateEntries& e) { Entry(e, "spacing") = Extended(0); },
+         "its state is refused: The spacing is 0 m"},
+        {"a negative moment of inertia", [](StateEntries& e) { Entry(e, "inertia") = Extended(-0.004875L); },
+         "The moment of inertia is -0.004875 kg m^2: it cannot be negative"},
+        // Refused by the sizes the archive declares, before anything is unpacked.
+        {"a row that unpacks to far more than its pendulums",
+         [](StateEntries& e) { Entry(e, "angles") = FormatNpy("<f16", {1 << 20}, std::string(16 << 20, '\0')); },
+         "its entry 'angles.npy' unpacks to 16777344 bytes, more than the 65609 bytes a row of 4 pendulums takes"},
+        {"a value that unpacks to megabytes",
+         [](StateEntries& e) { Entry(e, "time") = FormatNpy("<f16", {1 << 16}, std::string(1 << 20, '\0')); },
+         "its entry 'time.npy' unpacks to"},
         {"ends in a file of version 1", [](StateEntries& e) { Entry(e, "version") = Integer(1); },
          "no state file of version 1"},
     };
