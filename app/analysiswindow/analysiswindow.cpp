@@ -150,7 +150,8 @@ void AnalysisWindow::Advance(int advanced)
 void AnalysisWindow::TakeSample(const TickSample& sample)
 {
     try {
-        if (!map)
+        // A window opened while the tick's steps ran has read the row further on.
+        if (!map || (!course.empty() && sample.Readouts.Time <= course.back().Time))
             return;
         Record(sample.Steps - stepsBefore, sample.Readouts, sample.Driving, sample.Angles);
     } catch (const std::exception& error) {
