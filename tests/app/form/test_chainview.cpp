@@ -131,7 +131,7 @@ private slots:
     // a kink passing the edge.
     void longRowDrawsWhatLiesInTheImage()
     {
-        const auto pictureOf = [](std::int32_t count) {
+        const auto pictureOf = [this](std::int32_t count) {
             ChainParams params = DefaultChainParams();
             params.Count = count;
             form->Chain().Init(params);
