@@ -75,6 +75,7 @@ AnalysisWindow::AnalysisWindow(ChainForm* form) : QWidget(form, Qt::Window), for
     resize(1060, 900);
 
     connect(form, &ChainForm::ChainReset, this, &AnalysisWindow::Restart);
+    connect(form, &ChainForm::Sampled, this, &AnalysisWindow::TakeSample);
     connect(form, &ChainForm::ChainAdvanced, this, &AnalysisWindow::Advance);
     // A kink placed or a drive started again changes the row at the time of
     // the last line, which is read again.
@@ -95,6 +96,7 @@ void AnalysisWindow::Restart()
         map.reset();
         course.clear();
         steps = 0;
+        stepsBefore = form->StepsSinceReset();
         fromReset = true;
         energies.Clear();
         tracker.Clear();
@@ -145,6 +147,18 @@ void AnalysisWindow::Advance(int advanced)
     }
 }
 
+void AnalysisWindow::TakeSample(const TickSample& sample)
+{
+    try {
+        // A window opened while the tick's steps ran has read the row further on.
+        if (!map || (!course.empty() && sample.Readouts.Time <= course.back().Time))
+            return;
+        Record(sample.Steps - stepsBefore, sample.Readouts, sample.Driving, sample.Angles);
+    } catch (const std::exception& error) {
+        Report(error);
+    }
+}
+
 void AnalysisWindow::Edited()
 {
     try {
@@ -172,32 +186,40 @@ void AnalysisWindow::Record()
 {
     // The form has just drawn the row and formed its energies.
     const Engine& chain = form->Chain();
-    const RowReadouts& shown = ShownReadouts();
-    const double time = static_cast<double>(chain.Time());
-    const double kinetic = static_cast<double>(shown.Kinetic);
-    const double potential = static_cast<double>(shown.Potential);
-    const double spring = static_cast<double>(shown.Spring);
+    RowReadouts shown = form->ShownReadouts();
+    shown.Time = chain.Time();
+    shown.Front = chain.Front();
     angles.resize(static_cast<std::size_t>(chain.Count()));
     for (std::size_t i = 0; i < angles.size(); ++i)
         angles[i] = chain.Angle(static_cast<std::int32_t>(i));
-    map->Add(time, angles);
-    const KinkReading& reading = tracker.Add(time, angles, static_cast<double>(chain.Params().Spacing));
-    energies.Add(time, kinetic, potential, spring, chain.Driving());
-    KinkCourseRow row;
-    row.Steps = steps;
-    row.Time = chain.Time();
-    row.Driving = chain.Driving();
-    row.Front = chain.Front();
-    row.Kinetic = shown.Kinetic;
-    row.Potential = shown.Potential;
-    row.Spring = shown.Spring;
-    row.Total = (shown.Kinetic + shown.Potential) + shown.Spring;
-    row.Position = reading.Position;
-    row.Speed = reading.Speed;
-    row.Charge = reading.NetCharge;
-    course.push_back(row);
+    Record(steps, shown, chain.Driving(), angles);
+}
 
-    mapView->SetFront(chain.Front());
+void AnalysisWindow::Record(std::int64_t stepsThen, const RowReadouts& shown, bool driving,
+                            std::span<const long double> row)
+{
+    const double time = static_cast<double>(shown.Time);
+    const double kinetic = static_cast<double>(shown.Kinetic);
+    const double potential = static_cast<double>(shown.Potential);
+    const double spring = static_cast<double>(shown.Spring);
+    map->Add(time, row);
+    const KinkReading& reading = tracker.Add(time, row, static_cast<double>(form->Chain().Params().Spacing));
+    energies.Add(time, kinetic, potential, spring, driving);
+    KinkCourseRow line;
+    line.Steps = stepsThen;
+    line.Time = shown.Time;
+    line.Driving = driving;
+    line.Front = shown.Front;
+    line.Kinetic = shown.Kinetic;
+    line.Potential = shown.Potential;
+    line.Spring = shown.Spring;
+    line.Total = (shown.Kinetic + shown.Potential) + shown.Spring;
+    line.Position = reading.Position;
+    line.Speed = reading.Speed;
+    line.Charge = reading.NetCharge;
+    course.push_back(line);
+
+    mapView->SetFront(shown.Front);
     charts->Show(energies);
     trackerPanel->Show(reading, figures, discrete, (kinetic + potential) + spring);
 }

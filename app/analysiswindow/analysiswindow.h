@@ -9,7 +9,9 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 class QAction;
@@ -21,11 +23,13 @@ class FiguresPanel;
 class SpaceTimeView;
 class ChainForm;
 class TrackerPanel;
+struct RowReadouts;
+struct TickSample;
 
 // A window of its own beside the main one that follows the running row: its
 // space-time map, its energies against time, the chain's characteristic
 // figures and the kink tracker. It adds a line and a point after every
-// redraw of a tick or a Step and starts afresh at every Reset; it only reads
+// CourseTickSteps() steps within a tick and after every redraw of a tick or a Step and starts afresh at every Reset; it only reads
 // the row, through the form's engine of either precision, so opening or
 // closing it changes nothing in the simulation. The cost of following is bounded: the map is binned and kept
 // for a fixed stretch of time, the energy history is thinned.
@@ -56,8 +60,8 @@ public:
     QWidget& MapFigure() const;
     QWidget& ChartsFigure() const;
 
-    // The tracker's course since the Reset: a row after the Reset and after
-    // every tick or Step; a change of the row where it stands (a kink placed,
+    // The tracker's course since the Reset: a row after the Reset, after
+    // every CourseTickSteps() steps within a tick and after every tick or Step; a change of the row where it stands (a kink placed,
     // a drive again) takes the last row again.
     const std::vector<KinkCourseRow>& KinkCourse() const { return course; }
 
@@ -88,9 +92,16 @@ private:
     // row taken again.
     void Edited();
 
+    // The form sampled the row within a tick: add its line.
+    void TakeSample(const TickSample& sample);
+
     // Reads the row once more into the map, the tracker and the energies, and
     // shows them; the course gains a row.
     void Record();
+
+    // The row read after stepsThen steps since the window's start: into the
+    // map, the tracker, the energies and the course.
+    void Record(std::int64_t stepsThen, const RowReadouts& shown, bool driving, std::span<const long double> row);
 
     void Report(const std::exception& error);
 
@@ -105,6 +116,7 @@ private:
     std::optional<DiscreteKinkFigures> discrete; // the row's own kink, where it has one
     std::vector<KinkCourseRow> course;
     std::int64_t steps = 0; // since the Reset
+    std::int64_t stepsBefore = 0; // the form's steps since its Reset when the window started
     bool fromReset = true;
 
     SpaceTimeView* mapView;

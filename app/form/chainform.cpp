@@ -23,8 +23,6 @@
 
 namespace soliton {
 
-ChainForm* Form1 = nullptr;
-
 namespace {
 
 // The client area inside the window's outer size of 1079 x 713 on the desktop
@@ -165,7 +163,6 @@ QLabel* MakeReadout(QWidget* parent, const char* name, const char* caption, int 
 
 ChainForm::ChainForm(QWidget* parent) : QWidget(parent)
 {
-    Form1 = this;
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Soliton Simulation by Quillmoor 2013"));
     setFont(WindowFont());
@@ -250,8 +247,6 @@ ChainForm::~ChainForm()
     // The steps under way use the engine, which goes before the children do.
     delete Worker;
     Worker = nullptr;
-    if (Form1 == this)
-        Form1 = nullptr;
 }
 
 Engine& ChainForm::Chain() const
@@ -297,6 +292,11 @@ void ChainForm::SetStarts(std::vector<StartState> chosen)
 const std::vector<StartState>& ChainForm::ChosenStarts() const
 {
     return starts;
+}
+
+const RowReadouts& ChainForm::ShownReadouts() const
+{
+    return shownReadouts;
 }
 
 void ChainForm::FormCreate()

@@ -3,6 +3,7 @@
 #include "model/chain.h"
 #include "model/engine.h"
 #include "model/scheme.h"
+#include "picture/readouts.h"
 #include "play/hand.h"
 #include "play/speed.h"
 #include "start/startstate.h"
@@ -12,6 +13,7 @@
 #include <QWidget>
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -34,6 +36,17 @@ class ImageView;
 struct RowReadouts;
 class StepWorker;
 
+// The row as it stood after a step within a tick: what the readouts that
+// follow the run (the kink tracker, the energy history, the map) take between
+// the drawings, so that they see the row every CourseTickSteps() steps at
+// every speed, as soliton-run's course does.
+struct TickSample {
+    std::int64_t Steps = 0; // integration steps since the row was built
+    RowReadouts Readouts;   // the front found then, the time, the energies
+    bool Driving = false;
+    std::vector<long double> Angles; // rad, every pendulum's
+};
+
 // The program's name, as its message boxes are titled.
 inline constexpr char ProgramName[] = "Soliton";
 
@@ -44,7 +57,7 @@ class ChainForm : public QWidget {
     Q_OBJECT
 
 public:
-    // Sets Form1 to the new window, builds every control, then runs FormCreate.
+    // Builds every control, then runs FormCreate.
     explicit ChainForm(QWidget* parent = nullptr);
     ~ChainForm() override;
 
@@ -185,7 +198,31 @@ public:
     // reported through ShowError (or thrown, at once). Nothing without a row.
     void ReadAtStepBoundary(std::function<void(const Engine&)> read);
 
+    // The parameters typed in the fields, as the next Reset builds the row
+    // from them; throws std::invalid_argument for the first refused text.
+    ChainParams TypedParams() const;
+
+    // Whether the row on screen was built otherwise than the next Reset
+    // would build it: other parameters typed, or other ends chosen. False
+    // without a row, and when the fields do not convert.
+    bool RowDiffersFromTyped() const;
+
+    // The front and readouts the last drawing showed: what the window's
+    // followers (the course recorder, the analysis window) record after a
+    // drawing, instead of sweeping the row for them again.
+    const RowReadouts& ShownReadouts() const;
+
+    // The integration steps the row has taken since it was built (or put
+    // back from a saved state).
+    std::int64_t StepsSinceReset() const;
+
 signals:
+    // The row passed a multiple of CourseTickSteps() steps since it was built
+    // within a tick, before the tick's end: sample is the row then. Emitted
+    // for each such step of a tick, in order, once the tick has ended and
+    // before its ChainAdvanced.
+    void Sampled(const soliton::TickSample& sample);
+
     // A Reset built a new row and drew it.
     void ChainReset();
 
@@ -324,12 +361,11 @@ private:
     int TickSteps() const;
 
     std::size_t speed = DefaultSpeedIndex;
+    std::int64_t stepsSinceReset = 0;
+    RowReadouts shownReadouts;
     std::vector<std::function<void(Engine&)>> pendingEdits;
 
     void ReportError(const std::exception& error);
 };
-
-// The one window, set from the start of its construction until it is destroyed.
-extern ChainForm* Form1;
 
 } // namespace soliton

@@ -4,6 +4,7 @@
 #include "model/engine.h"
 #include "model/scheme.h"
 #include "run/handrun.h"
+#include "run/plan.h"
 #include "run/run.h"
 #include "form/decimalseparator.h"
 #include "form/drawchain.h"
@@ -53,10 +54,10 @@ void StopAnimation(ChainForm& form)
 // Draws the row just built or changed. One that cannot be drawn stops the
 // animation before the failure goes on: the row is in place, and every tick
 // would fail to draw it again.
-void DrawOrStop(ChainForm& form)
+RowReadouts DrawOrStop(ChainForm& form)
 {
     try {
-        DrawChain();
+        return DrawChain(form);
     } catch (const std::exception&) {
         StopAnimation(form);
         throw;
@@ -98,7 +99,41 @@ void RebuildWith(Engine& engine, const Scheme& scheme, const Ends& ends, const C
     engine.SetEnds(ends);
 }
 
+// The row as it stands within a tick, on the worker's thread.
+TickSample SampleWithinTick(Engine& chain, std::int64_t steps)
+{
+    TickSample sample;
+    sample.Steps = steps;
+    sample.Readouts = ReadRow(chain);
+    sample.Driving = chain.Driving();
+    sample.Angles.resize(static_cast<std::size_t>(chain.Count()));
+    for (std::size_t i = 0; i < sample.Angles.size(); ++i)
+        sample.Angles[i] = chain.Angle(static_cast<std::int32_t>(i));
+    return sample;
+}
+
 } // namespace
+
+ChainParams ChainForm::TypedParams() const
+{
+    return ReadParams();
+}
+
+bool ChainForm::RowDiffersFromTyped() const
+{
+    if (!ChainExists(*engine))
+        return false;
+    try {
+        return !(ReadParams() == engine->Params()) || !(ends == engine->CurrentEnds());
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::int64_t ChainForm::StepsSinceReset() const
+{
+    return stepsSinceReset;
+}
 
 ChainParams ChainForm::ReadParams() const
 {
@@ -125,10 +160,11 @@ void ChainForm::ResetTo(const ChainParams& params)
         engine = std::move(chosen);
     }
     PutStarts(*engine, starts);
+    stepsSinceReset = 0;
     // The pendulum held was one of the old row.
     hand.Release();
     Grip->Drop();
-    DrawOrStop(*this);
+    shownReadouts = DrawOrStop(*this);
     emit ChainReset();
 }
 
@@ -149,9 +185,10 @@ void ChainForm::RestoreTo(const EngineState& state)
     }
     precision = state.Precision;
     scheme = state.Method;
+    stepsSinceReset = 0;
     hand.Release();
     Grip->Drop();
-    DrawOrStop(*this);
+    shownReadouts = DrawOrStop(*this);
     emit ChainReset();
 }
 
@@ -317,11 +354,24 @@ void ChainForm::Timer1Timer()
         Grip->Apply(hand, *engine);
         const auto run = std::make_shared<HandRun>(*engine, hand);
         run->Begin(steps);
-        const std::optional<int> done =
-            RunSteps(steps, [run, k = 0]() mutable { run->TickStep(++k); }, readouts);
+        // Written by the worker, which may still run after an abandoned wait.
+        const auto samples = std::make_shared<std::vector<TickSample>>();
+        const std::optional<int> done = RunSteps(
+            steps,
+            [run, samples, steps, base = stepsSinceReset, every = CourseTickSteps(), &chain = *engine,
+             k = 0]() mutable {
+                run->TickStep(++k);
+                if (k < steps && (base + k) % every == 0)
+                    samples->push_back(SampleWithinTick(chain, base + k));
+            },
+            readouts);
         if (!done)
             return;
-        DrawChain(readouts);
+        stepsSinceReset += *done;
+        for (const TickSample& sample : *samples)
+            emit Sampled(sample);
+        DrawChain(*this, readouts);
+        shownReadouts = readouts;
         if (*done > 0)
             emit ChainAdvanced(*done);
         if (Timer1->isActive())
@@ -377,7 +427,9 @@ void ChainForm::Button3Click()
         const std::optional<int> done = RunSteps(1, [run] { run->LoneStep(); }, readouts);
         if (!done)
             return;
-        DrawChain(readouts);
+        stepsSinceReset += *done;
+        DrawChain(*this, readouts);
+        shownReadouts = readouts;
         emit ChainAdvanced(*done);
     } catch (const std::exception& error) {
         // A step that fails while the animation runs would fail at the next tick.
@@ -392,7 +444,7 @@ void ChainForm::Redraw()
     if (stepping || Worker->Busy() || !ChainExists(*engine))
         return;
     try {
-        RedrawPicture();
+        RedrawPicture(*this);
     } catch (const std::exception& error) {
         StopAnimation(*this);
         ReportError(error);
@@ -454,7 +506,7 @@ void ChainForm::ApplyEdit(const std::function<void(Engine&)>& edit)
     // The front shown is the edited row's, not the one found before the edit
     // (a kink placed while the animation stands).
     engine->FindFront();
-    DrawOrStop(*this);
+    shownReadouts = DrawOrStop(*this);
     emit ChainEdited();
 }
 
@@ -470,10 +522,10 @@ void ChainForm::HandMoved()
         Grip->Apply(hand, *engine);
         if (hand.Holding() && !Timer1->isActive()) {
             hand.PlaceAtRest(*engine);
-            DrawChain();
+            shownReadouts = DrawChain(*this);
             emit ChainEdited();
         } else {
-            RedrawPicture();
+            RedrawPicture(*this);
         }
     } catch (const std::exception& error) {
         StopAnimation(*this);

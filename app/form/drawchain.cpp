@@ -28,58 +28,49 @@ void ShowReadout(QLabel* label, const char* prefix, long double quantity, const 
 
 // The picture of the row through the image's view; the front is found while
 // drawing unless it is known.
-void DrawPicture(std::optional<std::int32_t> front)
+void DrawPicture(ChainForm& form, std::optional<std::int32_t> front)
 {
     // Refused before the canvas is asked for, which would make the bitmap.
-    if (Form1->Chain().Count() == 0)
+    if (form.Chain().Count() == 0)
         throw std::logic_error("DrawChain needs a chain");
-    ImageView& image = *Form1->Image1;
-    DrawRowPicture(image.GetCanvas(), image.width(), image.height(), Form1->Chain(), image.View(), image.Drawn(),
+    ImageView& image = *form.Image1;
+    DrawRowPicture(image.GetCanvas(), image.width(), image.height(), form.Chain(), image.View(), image.Drawn(),
                    image.Held(), front);
 }
 
-// What the last drawing showed.
-RowReadouts shown;
-
 } // namespace
 
-void DrawChain()
+RowReadouts DrawChain(ChainForm& form)
 {
-    DrawPicture(std::nullopt);
-    const Engine& chain = Form1->Chain();
+    DrawPicture(form, std::nullopt);
+    const Engine& chain = form.Chain();
     // Each readout is formed just before its caption is set, so that a fault
     // leaves the captions already set.
     RowReadouts readouts;
     readouts.Front = chain.Front();
     readouts.Time = chain.Time();
-    ShowReadout(Form1->LabelTime, "Time : ", readouts.Time, " s");
+    ShowReadout(form.LabelTime, "Time : ", readouts.Time, " s");
     readouts.Kinetic = chain.KineticEnergy();
-    ShowReadout(Form1->LabelEnergy, "Kinetic Energy : ", readouts.Kinetic, " J");
+    ShowReadout(form.LabelEnergy, "Kinetic Energy : ", readouts.Kinetic, " J");
     readouts.Potential = chain.PotentialEnergy();
-    ShowReadout(Form1->LabelPotentialEnergy, "Potential Energy : ", readouts.Potential, " J");
+    ShowReadout(form.LabelPotentialEnergy, "Potential Energy : ", readouts.Potential, " J");
     readouts.Spring = chain.SpringEnergy();
-    ShowReadout(Form1->LabelSpringEnergy, "Energy in springs : ", readouts.Spring, " J");
-    shown = readouts;
+    ShowReadout(form.LabelSpringEnergy, "Energy in springs : ", readouts.Spring, " J");
+    return readouts;
 }
 
-void DrawChain(const RowReadouts& readouts)
+void DrawChain(ChainForm& form, const RowReadouts& readouts)
 {
-    DrawPicture(readouts.Front);
-    ShowReadout(Form1->LabelTime, "Time : ", readouts.Time, " s");
-    ShowReadout(Form1->LabelEnergy, "Kinetic Energy : ", readouts.Kinetic, " J");
-    ShowReadout(Form1->LabelPotentialEnergy, "Potential Energy : ", readouts.Potential, " J");
-    ShowReadout(Form1->LabelSpringEnergy, "Energy in springs : ", readouts.Spring, " J");
-    shown = readouts;
+    DrawPicture(form, readouts.Front);
+    ShowReadout(form.LabelTime, "Time : ", readouts.Time, " s");
+    ShowReadout(form.LabelEnergy, "Kinetic Energy : ", readouts.Kinetic, " J");
+    ShowReadout(form.LabelPotentialEnergy, "Potential Energy : ", readouts.Potential, " J");
+    ShowReadout(form.LabelSpringEnergy, "Energy in springs : ", readouts.Spring, " J");
 }
 
-const RowReadouts& ShownReadouts()
+void RedrawPicture(ChainForm& form)
 {
-    return shown;
-}
-
-void RedrawPicture()
-{
-    DrawPicture(Form1->Chain().Front());
+    DrawPicture(form, form.Chain().Front());
 }
 
 } // namespace soliton

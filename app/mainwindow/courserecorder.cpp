@@ -102,7 +102,7 @@ void CourseRecorder::Edited()
 void CourseRecorder::Record()
 {
     const Engine& chain = form.Chain();
-    const RowReadouts& shown = ShownReadouts();
+    const RowReadouts& shown = form.ShownReadouts();
     Row row;
     row.Time = chain.Time();
     row.Driving = chain.Driving();

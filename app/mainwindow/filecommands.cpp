@@ -112,12 +112,26 @@ void MainWindow::SaveState()
     try {
         if (Form->Chain().Count() < 2)
             throw std::invalid_argument("There is no row to save: press Reset to build one first");
+        // The animation pauses while the file is asked for, so that the row
+        // saved is the one on screen, and runs on afterwards.
+        const bool running = Form->Timer1->isActive();
+        if (running)
+            Form->Button2Click();
+        const auto resume = [this, running] {
+            if (running && !Form->Timer1->isActive())
+                Form->Button2Click();
+        };
         QString path;
-        if (!Choose({tr("Save state"), StateFilter(), QStringLiteral("npz"), true}, path))
-            return;
-        Form->ReadAtStepBoundary([file = path.toStdString()](const Engine& engine) {
-            WriteStateFile(file, {engine.SaveState(), {}});
-        });
+        try {
+            if (Choose({tr("Save state"), StateFilter(), QStringLiteral("npz"), true}, path))
+                Form->ReadAtStepBoundary([file = path.toStdString()](const Engine& engine) {
+                    WriteStateFile(file, {engine.SaveState(), {}});
+                });
+        } catch (const std::exception&) {
+            resume();
+            throw;
+        }
+        resume();
     } catch (const std::exception& error) {
         Report(error);
     }

@@ -62,7 +62,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), Form(new ChainFor
     ChooseFile = [this](const FileRequest& request) { return ChooseFileWithDialog(this, request); };
     GuidePlaces = GuideDirectories();
     ConnectCommands();
-    RestoreSession(*this);
+    RestoreSession(*this, std::cerr);
 
     resize(Form->width(), menuBar()->sizeHint().height() + Form->height() + statusBar()->sizeHint().height());
 }
@@ -252,6 +252,7 @@ void MainWindow::ChoosePrecision(Precision precision)
 {
     (precision == Precision::Double ? Actions.PrecisionDouble : Actions.PrecisionExtended)->setChecked(true);
     Form->SetPrecision(precision);
+    Status->ShowChoices();
 }
 
 void MainWindow::ChooseScheme(const Scheme& scheme)
@@ -269,6 +270,7 @@ void MainWindow::ChooseScheme(const Scheme& scheme)
     }
     (scheme.DriveMode == Drive::Exact ? Actions.DriveExact : Actions.DriveHeld)->setChecked(true);
     Form->SetScheme(scheme);
+    Status->ShowChoices();
 }
 
 void MainWindow::ChooseEnds(const Ends& ends)
@@ -277,6 +279,7 @@ void MainWindow::ChooseEnds(const Ends& ends)
         if (EveryEnds[i] == ends)
             Actions.EndsChoices[i]->setChecked(true);
     Form->SetEnds(ends);
+    Status->ShowChoices();
 }
 
 void MainWindow::Report(const std::exception& error)

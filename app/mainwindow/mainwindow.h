@@ -35,7 +35,7 @@ class MainWindow : public QMainWindow {
 public:
     explicit MainWindow(QWidget* parent = nullptr);
 
-    // The central window of controls; Form1 points to it as well.
+    // The central window of controls.
     ChainForm* Form;
 
     // The menus and their commands.

@@ -10,13 +10,18 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QWidget>
 
+#include <cstddef>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace soliton {
 
@@ -32,33 +37,75 @@ const QString FollowKey = QStringLiteral("Presentation/FollowKink");
 const QString ScreenKey = QStringLiteral("Presentation/Screen");
 const QString AnalysisKey = QStringLiteral("Analysis/Geometry");
 
-// The scheme kept in settings, the reference where a name is absent or
-// unknown (a settings file edited by hand, or written by a newer program).
-Scheme SchemeKept(const QSettings& settings)
+// A value kept under key that this program cannot take (out of range,
+// unknown, or written by a newer program): named on error, removed from the
+// settings so that it is never written back, and its default used.
+void Refuse(QSettings& settings, const QString& key, const char* defaultName, std::ostream& error)
 {
-    Scheme scheme;
-    try {
-        scheme.Method = ParseIntegrator(
-            settings.value(IntegratorKey, QString::fromLatin1(IntegratorName(scheme.Method))).toString().toStdString());
-    } catch (const std::invalid_argument&) {
-    }
-    try {
-        scheme.DriveMode =
-            ParseDrive(settings.value(DriveKey, QString::fromLatin1(DriveName(scheme.DriveMode))).toString().toStdString());
-    } catch (const std::invalid_argument&) {
-    }
-    return scheme;
+    error << ProgramName << ": the settings file '" << settings.fileName().toStdString() << "' holds "
+          << key.toStdString() << '=' << settings.value(key).toString().toStdString() << ", which is not one of its "
+          << "choices; " << defaultName << " applies\n";
+    settings.remove(key);
 }
 
-// The ends kept in settings, the reference where the name is absent or
-// unknown.
-Ends EndsKept(const QSettings& settings)
+// The name kept under key, parsed by parse; nothing where the key is absent,
+// and the refused value named (Refuse) where parse throws.
+template <typename Parse>
+auto NameKept(QSettings& settings, const QString& key, Parse parse, const char* defaultName, std::ostream& error)
+    -> std::optional<decltype(parse(std::string()))>
 {
+    if (!settings.contains(key))
+        return std::nullopt;
     try {
-        return ParseEnds(settings.value(EndsKey, QString::fromStdString(EndsName(DefaultEnds))).toString().toStdString());
+        return parse(settings.value(key).toString().toStdString());
     } catch (const std::invalid_argument&) {
-        return DefaultEnds;
+        Refuse(settings, key, defaultName, error);
+        return std::nullopt;
     }
+}
+
+Precision ParsePrecisionName(const std::string& name)
+{
+    if (name == "double")
+        return Precision::Double;
+    if (name == "extended")
+        return Precision::Extended;
+    throw std::invalid_argument("no precision " + name);
+}
+
+std::size_t ParseSpeedIndex(const std::string& text)
+{
+    bool read = false;
+    const qulonglong index = QString::fromStdString(text).toULongLong(&read);
+    if (!read || index >= AnimationSpeeds.size())
+        throw std::invalid_argument("no speed " + text);
+    return static_cast<std::size_t>(index);
+}
+
+bool ParseSwitch(const std::string& text)
+{
+    if (text == "true")
+        return true;
+    if (text == "false")
+        return false;
+    throw std::invalid_argument("no switch " + text);
+}
+
+// Whether the settings file at path holds text: a file of random bytes reads
+// as keys of its own without an error from QSettings.
+bool HoldsText(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (bytes.contains('\0'))
+        return false;
+    QStringDecoder decode(QStringDecoder::Utf8);
+    const QString text = decode(bytes);
+    return !decode.hasError();
 }
 
 } // namespace
@@ -72,27 +119,31 @@ QString LastSessionPath()
 void CheckSettingsFile(std::ostream& error)
 {
     QSettings settings;
-    if (settings.status() == QSettings::NoError)
+    if (settings.status() == QSettings::NoError && HoldsText(settings.fileName()))
         return;
     error << ProgramName << ": the settings file '" << settings.fileName().toStdString()
           << "' cannot be read; it is ignored, and the starting choices apply\n";
     settings.clear();
 }
 
-void RestoreSession(MainWindow& window)
+void RestoreSession(MainWindow& window, std::ostream& error)
 {
-    const QSettings settings;
-    const QString precision = settings.value(PrecisionKey).toString();
-    if (precision == QStringLiteral("double"))
+    QSettings settings;
+    if (NameKept(settings, PrecisionKey, ParsePrecisionName, "the extended precision", error) == Precision::Double)
         window.ChoosePrecision(Precision::Double);
-    bool read = false;
-    const qulonglong speed = settings.value(SpeedKey).toULongLong(&read);
-    if (read && speed < AnimationSpeeds.size())
-        window.Form->SetSpeed(static_cast<std::size_t>(speed));
-    window.ChooseScheme(SchemeKept(settings));
-    window.ChooseEnds(EndsKept(settings));
-    window.Actions.RecordReadouts->setChecked(settings.value(ReadoutsKey, false).toBool());
-    window.Actions.FollowKink->setChecked(settings.value(FollowKey, false).toBool());
+    if (const auto speed = NameKept(settings, SpeedKey, ParseSpeedIndex, "the speed 0.3 x", error))
+        window.Form->SetSpeed(*speed);
+    Scheme scheme;
+    if (const auto method = NameKept(settings, IntegratorKey, ParseIntegrator, "the classic integrator", error))
+        scheme.Method = *method;
+    if (const auto drive = NameKept(settings, DriveKey, ParseDrive, "the held drive", error))
+        scheme.DriveMode = *drive;
+    window.ChooseScheme(scheme);
+    window.ChooseEnds(NameKept(settings, EndsKey, ParseEnds, "the driven-free ends", error).value_or(DefaultEnds));
+    window.Actions.RecordReadouts->setChecked(
+        NameKept(settings, ReadoutsKey, ParseSwitch, "no readouts in the recording", error).value_or(false));
+    window.Actions.FollowKink->setChecked(
+        NameKept(settings, FollowKey, ParseSwitch, "the whole row in the presentation", error).value_or(false));
     window.PresentationScreen = settings.value(ScreenKey).toString();
     if (QFileInfo::exists(LastSessionPath()))
         window.Recent->SetLastSession(LastSessionPath());

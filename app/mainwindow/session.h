@@ -19,14 +19,18 @@ class MainWindow;
 // The setup file of the last session, in the program's data folder.
 QString LastSessionPath();
 
-// A settings file that cannot be read is ignored: one line on error names
+// A settings file that cannot be read (a format QSettings refuses, or bytes
+// that are not text) is ignored: one line on error names
 // it, and the settings start empty (the file is written afresh when they
 // change). Nothing is written to error otherwise. Call once the
 // application is named.
 void CheckSettingsFile(std::ostream& error);
 
-// Chooses in window what the last session chose.
-void RestoreSession(MainWindow& window);
+// Chooses in window what the last session chose. A value kept that is not
+// one of its choices (Speed=99, Precision=quad, Ends=moebius) is named on
+// one line of error, its default used, and it is removed from the settings,
+// so that it is never written back.
+void RestoreSession(MainWindow& window, std::ostream& error);
 
 // Keeps window's choices and its setup, for the next session. A setup whose
 // texts do not convert is not kept (the last one kept stays); a failed write

@@ -27,7 +27,7 @@ void StabilityWatch::Sample(bool addingEnergy)
 {
     if (!detector)
         return;
-    const RowReadouts& shown = ShownReadouts();
+    const RowReadouts& shown = form.ShownReadouts();
     const long double total = (shown.Kinetic + shown.Potential) + shown.Spring;
     if (!detector->Add(form.Chain().Time(), total, addingEnergy))
         return;

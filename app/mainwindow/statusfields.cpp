@@ -64,14 +64,24 @@ void StatusFields::ShowState()
         State->setText(moved ? tr("Stopped") : tr("Ready"));
 }
 
+void StatusFields::ShowChoices()
+{
+    ShowPrecision();
+    ShowScheme();
+}
+
 void StatusFields::ShowPrecision()
 {
-    PrecisionLabel->setText(form.Chain().Precision() == Precision::Double ? tr("Double") : tr("Extended"));
+    const bool built = form.Chain().Count() > 0;
+    const Precision precision = built ? form.Chain().Precision() : form.ChosenPrecision();
+    PrecisionLabel->setText(precision == Precision::Double ? tr("Double") : tr("Extended"));
 }
 
 void StatusFields::ShowScheme()
 {
-    const Scheme& scheme = form.Chain().CurrentScheme();
+    // Until the first row is built, what its Reset will build it with.
+    const bool built = form.Chain().Count() > 0;
+    const Scheme scheme = built ? form.Chain().CurrentScheme() : form.ChosenScheme();
     QStringList names;
     switch (scheme.Method) {
     case Integrator::Classic:
@@ -85,7 +95,7 @@ void StatusFields::ShowScheme()
     }
     if (scheme.DriveMode == Drive::Exact)
         names << tr("exact drive");
-    const Ends& ends = form.Chain().CurrentEnds();
+    const Ends ends = built ? form.Chain().CurrentEnds() : form.ChosenEnds();
     if (ends.Ring)
         names << tr("ring");
     else if (!(ends == DefaultEnds))

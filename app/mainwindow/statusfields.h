@@ -65,6 +65,11 @@ public:
     // change of the process's threads.
     void ShowThreadsChoice();
 
+    // Shows the precision, integrator, drive and ends of the row shown, or,
+    // until a row is built, those chosen for the first Reset: call after
+    // each change of those choices.
+    void ShowChoices();
+
 private:
     void ShowState();
     void ShowPrecision();

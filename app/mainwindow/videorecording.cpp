@@ -69,7 +69,7 @@ void VideoRecording::Capture()
         return;
     if (readouts) {
         picture.setDevicePixelRatio(1);
-        DrawReadoutsCorner(picture, ShownReadouts(), DecimalSeparator());
+        DrawReadoutsCorner(picture, form.ShownReadouts(), DecimalSeparator());
     }
     VideoFrame frame{picture.width(), picture.height(), {}};
     const std::size_t row = static_cast<std::size_t>(frame.Width) * 4;

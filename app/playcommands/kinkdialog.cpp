@@ -37,7 +37,8 @@ QLineEdit* AddField(QFormLayout& form, const QString& label, const char* name, c
 
 } // namespace
 
-std::optional<KinkTexts> AskKinkWithDialog(QWidget* parent, Twist kind, const ChainParams& params, const Ends& ends)
+std::optional<KinkTexts> AskKinkWithDialog(QWidget* parent, Twist kind, const ChainParams& params, const Ends& ends,
+                                           const QString& note)
 {
     const char separator = DecimalSeparator();
     const KinkLimits limits = LimitsOf(params, ends);
@@ -75,6 +76,12 @@ std::optional<KinkTexts> AskKinkWithDialog(QWidget* parent, Twist kind, const Ch
     layout->addWidget(new QLabel(kind == Twist::Kink
                                      ? QObject::tr("Adds a moving kink to the row as it stands.")
                                      : QObject::tr("Adds a moving antikink to the row as it stands.")));
+    if (!note.isEmpty()) {
+        auto* noted = new QLabel(note);
+        noted->setObjectName(QStringLiteral("NoteLabel"));
+        noted->setWordWrap(true);
+        layout->addWidget(noted);
+    }
     layout->addLayout(form);
     layout->addWidget(refusal);
     layout->addWidget(buttons);

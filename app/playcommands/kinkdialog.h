@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class QString;
 class QWidget;
 
 namespace soliton {
@@ -16,8 +17,9 @@ namespace soliton {
 // row params builds allows. The texts as typed, with the locale's decimal
 // separator, once the user presses OK on texts that ReadKinkPlacement takes;
 // nothing when they cancel. A text it refuses is shown in the dialog, which
-// stays open with what was typed.
+// stays open with what was typed. A note that is not empty stands above the
+// fields (the fields typed differ from the row the kink goes into).
 std::optional<KinkTexts> AskKinkWithDialog(QWidget* parent, Twist kind, const ChainParams& params,
-                                           const Ends& ends = DefaultEnds);
+                                           const Ends& ends = DefaultEnds, const QString& note = QString());
 
 } // namespace soliton

@@ -23,7 +23,11 @@ QString DriveAgainTip()
 PlayCommands::PlayCommands(ChainForm& form, const PlayActions& actions) : QObject(&form), form(form), actions(actions)
 {
     AskKink = [&form](Twist kind, const ChainParams& params) {
-        return AskKinkWithDialog(&form, kind, params, form.Chain().CurrentEnds());
+        const QString note = form.RowDiffersFromTyped()
+                                 ? tr("The fields typed differ from the row on screen: the kink goes into the row "
+                                      "on screen, within its range; the fields apply at the next Reset.")
+                                 : QString();
+        return AskKinkWithDialog(&form, kind, params, form.Chain().CurrentEnds(), note);
     };
 
     for (std::size_t i = 0; i < actions.Speeds.size(); ++i)

@@ -58,7 +58,12 @@ StartCommands::StartCommands(ChainForm& form, const StartActions& actions, std::
     : QObject(&form), form(form), actions(actions), askFile(std::move(askFile))
 {
     AskStart = [&form](StartKind kind, const ChainParams& params) {
-        return AskStartWithDialog(&form, kind, params, form.ChosenEnds());
+        const QString note =
+            form.RowDiffersFromTyped()
+                ? tr("The row on screen was built from other values: the start is fitted to the fields and "
+                     "the ends chosen, and applies at the next Reset, which follows at once.")
+                : QString();
+        return AskStartWithDialog(&form, kind, params, form.ChosenEnds(), note);
     };
     connect(actions.Rest, &QAction::triggered, this, [this] { Choose({}); });
     connect(actions.Breather, &QAction::triggered, this, [this] { Ask(StartKind::Breather); });
@@ -78,13 +83,17 @@ void StartCommands::Choose(std::vector<StartState> starts)
 
 void StartCommands::Ask(StartKind kind)
 {
-    // The values are fitted to the row as it stands.
-    if (form.Chain().Count() == 0) {
-        form.ShowError(tr("Reset first: a start is fitted to the row"));
+    // The values are fitted to the row the next Reset builds: the fields
+    // typed, not the row on screen.
+    ChainParams params;
+    try {
+        params = form.TypedParams();
+    } catch (const std::exception& error) {
+        form.ShowError(QString::fromUtf8(error.what()));
         ShowChosen();
         return;
     }
-    const std::optional<StartState> start = AskStart(kind, form.Chain().Params());
+    const std::optional<StartState> start = AskStart(kind, params);
     if (start)
         Choose({*start});
     else

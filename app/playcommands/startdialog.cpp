@@ -122,7 +122,7 @@ StartState ReadStartTexts(StartKind kind, const std::vector<std::string>& texts,
 }
 
 std::optional<StartState> AskStartWithDialog(QWidget* parent, StartKind kind, const ChainParams& params,
-                                             const Ends& ends)
+                                             const Ends& ends, const QString& note)
 {
     const char separator = DecimalSeparator();
     QDialog dialog(parent);
@@ -169,6 +169,12 @@ std::optional<StartState> AskStartWithDialog(QWidget* parent, StartKind kind, co
 
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(new QLabel(Explanation(kind)));
+    if (!note.isEmpty()) {
+        auto* noted = new QLabel(note);
+        noted->setObjectName(QStringLiteral("NoteLabel"));
+        noted->setWordWrap(true);
+        layout->addWidget(noted);
+    }
     layout->addLayout(form);
     layout->addWidget(refusal);
     layout->addWidget(buttons);

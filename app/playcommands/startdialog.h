@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class QString;
 class QWidget;
 
 namespace soliton {
@@ -22,9 +23,10 @@ const char* StartKindName(StartKind kind);
 // and beside it the range the row allows. Numbers take the locale's decimal
 // separator or a point. The start once the user presses OK on values the row
 // takes (ParseStart, then CheckStart); nothing when they cancel. A refusal is
-// shown in the dialog, which stays open with what was typed.
+// shown in the dialog, which stays open with what was typed. A note that is
+// not empty stands above the fields (the row on screen differs from params).
 std::optional<StartState> AskStartWithDialog(QWidget* parent, StartKind kind, const ChainParams& params,
-                                             const Ends& ends);
+                                             const Ends& ends, const QString& note = QString());
 
 // The start of kind from the texts of its fields, in the dialog's order,
 // checked against the row params builds with ends: each text with separator or a point

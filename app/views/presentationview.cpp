@@ -65,6 +65,7 @@ PresentationView::PresentationView(ChainForm& owner, QWidget* parent) : QWidget(
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     connect(&form, &ChainForm::ChainReset, this, &PresentationView::Restart);
+    connect(&form, &ChainForm::Sampled, this, &PresentationView::TakeSample);
     connect(&form, &ChainForm::ChainAdvanced, this, &PresentationView::Take);
     connect(&form, &ChainForm::ChainEdited, this, &PresentationView::Take);
     Restart();
@@ -103,10 +104,18 @@ void PresentationView::Take()
         angles[i] = static_cast<double>(chain.Angle(static_cast<std::int32_t>(i)));
     spacing = static_cast<double>(chain.Params().Spacing);
     arm = static_cast<double>(chain.Params().ArmLength);
-    readouts = ShownReadouts();
+    readouts = form.ShownReadouts();
     readouts.Front = chain.Front();
     reading = tracker.Add(static_cast<double>(chain.Time()), angles, spacing);
     update();
+}
+
+void PresentationView::TakeSample(const TickSample& sample)
+{
+    if (sample.Angles.empty())
+        return;
+    reading = tracker.Add(static_cast<double>(sample.Readouts.Time), sample.Angles,
+                          static_cast<double>(form.Chain().Params().Spacing));
 }
 
 PresentationView::Mapping PresentationView::MappingNow() const

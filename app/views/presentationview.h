@@ -12,6 +12,8 @@
 
 namespace soliton {
 
+struct TickSample;
+
 class ChainForm;
 
 // View > Presentation: a window of its own that shows the main window's row
@@ -46,6 +48,9 @@ public:
     // The scale of the drawing now, pixels per metre.
     double PixelsPerMetre() const;
 
+    // What the view's kink tracker reads now: the speed it shows.
+    const KinkReading& Reading() const { return reading; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -54,6 +59,9 @@ private:
     // Reads the row there is after a drawing of the main window.
     void Take();
     void Restart();
+    // The form sampled the row within a tick: the tracker takes it, so that
+    // the kink's speed is known at every speed of the animation.
+    void TakeSample(const TickSample& sample);
 
     // The left end of the view along the row (m) and its scale (px/m).
     struct Mapping {

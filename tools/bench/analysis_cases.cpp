@@ -2,6 +2,7 @@
 
 #include "analysiswindow/analysiswindow.h"
 #include "bench/case_support.h"
+#include "bench/draw_cases.h"
 #include "bench/lap_timer.h"
 #include "model/step.h"
 #include "form/chainform.h"
@@ -15,7 +16,7 @@ namespace {
 // The analysis window the cases update, following the benchmarks' main window.
 AnalysisWindow& Window()
 {
-    static AnalysisWindow* const window = new AnalysisWindow(Form1);
+    static AnalysisWindow* const window = new AnalysisWindow(&BenchForm());
     return *window;
 }
 

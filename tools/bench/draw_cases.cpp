@@ -15,6 +15,9 @@ namespace soliton {
 
 namespace {
 
+// The form of the DrawingWindow that exists.
+ChainForm* benchForm = nullptr;
+
 // One redraw of the row into the window's image, as after every tick:
 // ns_per_pendulum is per pendulum-drawing.
 void DrawCase(benchmark::State& state, BenchStart start, std::int32_t n)
@@ -23,7 +26,7 @@ void DrawCase(benchmark::State& state, BenchStart start, std::int32_t n)
     double drawings = 0;
     for (auto _ : state) {
         LapTimer timer;
-        DrawChain();
+        DrawChain(BenchForm());
         const double t = timer.Lap();
         state.SetIterationTime(t);
         drawings += t;
@@ -38,18 +41,18 @@ void DrawCase(benchmark::State& state, BenchStart start, std::int32_t n)
 void WindowRedrawCase(benchmark::State& state, BenchStart start, std::int32_t n, bool fitted)
 {
     StartOf(start, n).Restore();
-    const RowReadouts readouts = ReadRow(Form1->Chain());
+    const RowReadouts readouts = ReadRow(BenchForm().Chain());
     if (fitted)
-        Form1->Image1->View().SetFitted();
+        BenchForm().Image1->View().SetFitted();
     double drawings = 0;
     for (auto _ : state) {
         LapTimer timer;
-        DrawChain(readouts);
+        DrawChain(BenchForm(), readouts);
         const double t = timer.Lap();
         state.SetIterationTime(t);
         drawings += t;
     }
-    Form1->Image1->View().SetTyped();
+    BenchForm().Image1->View().SetTyped();
     ReportPerPendulum(state, drawings, n);
     ReportShareOfInterval(state, drawings);
 }
@@ -71,7 +74,7 @@ void ReadRowCase(benchmark::State& state, BenchStart start, std::int32_t n)
     double reads = 0;
     for (auto _ : state) {
         LapTimer timer;
-        benchmark::DoNotOptimize(ReadRow(Form1->Chain()));
+        benchmark::DoNotOptimize(ReadRow(BenchForm().Chain()));
         const double t = timer.Lap();
         state.SetIterationTime(t);
         reads += t;
@@ -86,7 +89,7 @@ void WindowTickCase(benchmark::State& state, BenchStart start, std::int32_t n)
 {
     TimeTicks(state, start, n, [] {
         TickSteps();
-        DrawChain();
+        DrawChain(BenchForm());
     });
 }
 
@@ -109,6 +112,7 @@ DrawingWindow::DrawingWindow(int& argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     parts = std::make_unique<Parts>(argc, argv);
+    benchForm = &parts->form;
     for (std::int32_t n : {22, 1000}) {
         Register("DrawChain", DrawCase, BenchStart::AfterDrive, n);
         Register("WindowTick", WindowTickCase, BenchStart::AfterDrive, n);
@@ -120,6 +124,14 @@ DrawingWindow::DrawingWindow(int& argc, char** argv)
     }
 }
 
-DrawingWindow::~DrawingWindow() = default;
+DrawingWindow::~DrawingWindow()
+{
+    benchForm = nullptr;
+}
+
+ChainForm& BenchForm()
+{
+    return *benchForm;
+}
 
 } // namespace soliton

@@ -1,6 +1,7 @@
 #include "bench/engine_cases.h"
 
 #include "bench/case_support.h"
+#include "bench/draw_cases.h"
 #include "model/doubleengine.h"
 #include "form/drawchain.h"
 #include "model/front.h"
@@ -175,7 +176,7 @@ void ExtendedKeepUpCase(benchmark::State& state, BenchStart start, std::int32_t 
     const ThreadsFor two(2);
     TimeTicks(state, start, n, [] {
         TickSteps();
-        DrawChain();
+        DrawChain(BenchForm());
     });
 }
 
@@ -199,7 +200,7 @@ void DoubleKeepUpCase(benchmark::State& state, BenchStart start, std::int32_t n)
         for (std::int32_t i = 0; i < n; ++i)
             Sol.Phi[static_cast<std::size_t>(i)] = engine.Angle(i);
         FrontIndex = engine.Front();
-        DrawChain();
+        DrawChain(BenchForm());
         const double t = timer.Lap();
         state.SetIterationTime(t);
         ticks += t;

@@ -12,7 +12,11 @@
 #include "analysiswindow/trackerpanel.h"
 #include "tests/app/form/windowsnapshot.h"
 
+#include "play/kinkinsert.h"
+#include "run/plan.h"
+
 #include <QLineSeries>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <algorithm>
@@ -54,6 +58,83 @@ private slots:
         QCOMPARE(last.Value, static_cast<double>((chain.KineticEnergy() + chain.PotentialEnergy()) + chain.SpringEnergy()));
         QCOMPARE(window->Map()->NewestSlot(), std::llround(static_cast<double>(chain.Time()) / window->Map()->SlotDuration()));
         QVERIFY(reports.empty());
+    }
+
+    // The tracker is given the row every 300 steps at every speed, so that a
+    // kink placed on a ring of 100 shows its speed within 0.5 s of simulated
+    // time even at 10 x, where a tick is 1 s of it; the energies and the map
+    // take the same samples, the course each of them.
+    void readsTheKinkSpeedAtEverySpeed_data()
+    {
+        QTest::addColumn<std::size_t>("speed");
+        QTest::newRow("1 x") << std::size_t{2};
+        QTest::newRow("3 x") << std::size_t{3};
+        QTest::newRow("10 x") << std::size_t{4};
+    }
+
+    void readsTheKinkSpeedAtEverySpeed()
+    {
+        QFETCH(std::size_t, speed);
+        AnalysisWindow* window = ShowAnalysisWindow(form.get());
+        Field(QStringLiteral("EditPocet"))->setText(QStringLiteral("100"));
+        form->SetEnds(RingEnds);
+        form->SetSpeed(speed);
+        form->Button1Click();
+        // 1 m down the ring, at 1 m/s.
+        const KinkPlacement placement{Twist::Kink, 1.0L, 1.0L};
+        form->EditRow([placement](Engine& engine) { InsertKink(engine, placement); });
+        QSignalSpy sampled(form.get(), &ChainForm::Sampled);
+        while (form->Chain().Time() < 0.5L)
+            form->Timer1Timer();
+        QVERIFY2(reports.empty(), reports.empty() ? "" : qPrintable(reports.front().message));
+
+        const std::vector<KinkCourseRow>& course = window->KinkCourse();
+        const auto first = std::find_if(course.begin(), course.end(),
+                                        [](const KinkCourseRow& row) { return row.Speed.has_value(); });
+        QVERIFY(first != course.end());
+        QVERIFY2(first->Time <= 0.5L, qPrintable(QString::number(static_cast<double>(first->Time))));
+        QVERIFY(std::abs(*window->Tracker().Reading().Speed - 1.0) < 0.2);
+        QVERIFY(window->Readout().Text("speed").endsWith(QStringLiteral(" m/s")));
+        // A line every 300 steps since the Reset, and one at each tick's end.
+        const std::int64_t steps = form->StepsSinceReset();
+        QCOMPARE(course.back().Steps, steps);
+        QCOMPARE(course.back().Time, form->Chain().Time());
+        for (std::size_t i = 1; i < course.size(); ++i)
+            QVERIFY(course[i].Steps - course[i - 1].Steps <= CourseTickSteps());
+        for (std::int64_t step = CourseTickSteps(); step <= steps; step += CourseTickSteps())
+            QVERIFY(std::any_of(course.begin(), course.end(), [step](const KinkCourseRow& row) { return row.Steps == step; }));
+        for (const QList<QVariant>& signal : sampled)
+            QCOMPARE(signal.at(0).value<TickSample>().Steps % CourseTickSteps(), std::int64_t{0});
+        QVERIFY(sampled.count() > 0);
+        QCOMPARE(window->Energies().Total().Points().back().Time, static_cast<double>(form->Chain().Time()));
+    }
+
+    // The samples within a tick are the row as the course of soliton-run
+    // reads it every 300 steps: a tick at 10 x read there matches the row
+    // stepped alone to that step, bit for bit.
+    void samplesAreTheRowAtTheirStep()
+    {
+        form->SetSpeed(4);
+        form->Button1Click();
+        QSignalSpy sampled(form.get(), &ChainForm::Sampled);
+        form->Timer1Timer();
+        QVERIFY(sampled.count() >= 3);
+        const TickSample second = sampled.at(1).at(0).value<TickSample>();
+        QCOMPARE(second.Steps, std::int64_t{2} * CourseTickSteps());
+
+        // The same row stepped again from its Reset in ticks of 300 steps.
+        form->SetSpeed(DefaultSpeedIndex);
+        form->Button1Click();
+        for (int tick = 0; tick < 2; ++tick)
+            form->Timer1Timer();
+        QCOMPARE(form->StepsSinceReset(), second.Steps);
+        const Engine& chain = form->Chain();
+        QCOMPARE(second.Readouts.Time, chain.Time());
+        QCOMPARE(second.Readouts.Kinetic, chain.KineticEnergy());
+        QCOMPARE(second.Readouts.Front, chain.Front());
+        QCOMPARE(second.Driving, chain.Driving());
+        for (std::int32_t i = 0; i < chain.Count(); ++i)
+            QCOMPARE(second.Angles[static_cast<std::size_t>(i)], chain.Angle(i));
     }
 
     void opensWithoutARowAndShowsNothing()
@@ -135,10 +216,12 @@ private slots:
             form->Timer1Timer();
             QCOMPARE(window->Map()->NewestSlot(), SlotNow(*window->Map()));
         }
-        QCOMPARE(window->Energies().Total().Points().size(), std::size_t{6});
+        // A point after each tick, and one within each at the multiple of
+        // 300 steps since the Reset that the Step moved off the ticks' ends.
+        QCOMPARE(window->Energies().Total().Points().size(), std::size_t{10});
         QCOMPARE(window->Map()->Lines(), window->Map()->NewestSlot() + 1);
         // The chart shows what the history holds.
-        QCOMPARE(window->Charts().Series(3)->count(), 6);
+        QCOMPARE(window->Charts().Series(3)->count(), 10);
         QCOMPARE(window->Charts().Series(0)->at(5).y(), window->Energies().Kinetic().Points()[5].Value);
         QVERIFY(reports.empty());
     }

@@ -25,7 +25,7 @@ const QColor White(Qt::white);
 // step, one of them after the disks have been started in red.
 enum class Fault { InfiniteAngle, NanAngle, ScaleBeyond64Bits, KineticEnergyOverflow, TimeNotFinite };
 
-void Spoil(Fault fault)
+void Spoil(ChainForm& form, Fault fault)
 {
     switch (fault) {
     case Fault::InfiniteAngle:
@@ -37,7 +37,7 @@ void Spoil(Fault fault)
     case Fault::ScaleBeyond64Bits: {
         ChainParams params = DefaultChainParams();
         params.Scale = 1e30L;
-        Form1->Chain().Init(params);
+        form.Chain().Init(params);
         break;
     }
     case Fault::KineticEnergyOverflow:
@@ -76,7 +76,7 @@ private slots:
     {
         form.reset();
         form = FreshWindow();
-        Form1->Chain().Init(DefaultChainParams());
+        form->Chain().Init(DefaultChainParams());
     }
 
     void cleanup()
@@ -86,7 +86,7 @@ private slots:
 
     void defaultRow()
     {
-        DrawChain();
+        DrawChain(*form);
 
         const QImage& picture = form->Image1->Picture();
         QCOMPARE(picture.size(), QSize(900, 449));
@@ -131,14 +131,14 @@ private slots:
     // a kink passing the edge.
     void longRowDrawsWhatLiesInTheImage()
     {
-        const auto pictureOf = [](std::int32_t count) {
+        const auto pictureOf = [this](std::int32_t count) {
             ChainParams params = DefaultChainParams();
             params.Count = count;
-            Form1->Chain().Init(params);
+            form->Chain().Init(params);
             for (int i = 58; i < 66; ++i)
                 Sol.Phi[i] = 0.4L * (i - 57);
-            DrawChain();
-            return Form1->Image1->Picture().copy();
+            DrawChain(*form);
+            return form->Image1->Picture().copy();
         };
         const QImage shortRow = pictureOf(70);
         QCOMPARE(pictureOf(1000), shortRow);
@@ -163,8 +163,8 @@ private slots:
         params.Spacing = 1;
         params.ArmLength = 0.1L;
         params.Scale = scale;
-        Form1->Chain().Init(params);
-        DrawChain();
+        form->Chain().Init(params);
+        DrawChain(*form);
         // Tip of pendulum 1 at 224 + 88 (88.4, and the tie 88.5, both give 88);
         // the disk spans y = 307 ... 316, the band runs along y = 312.
         bool painted = false;
@@ -204,8 +204,8 @@ private slots:
         params.Spacing = spacing;
         params.ArmLength = armLength;
         params.Scale = scale;
-        Form1->Chain().Init(params);
-        DrawChain();
+        form->Chain().Init(params);
+        DrawChain(*form);
 
         VerifyStrokeAt(20, tipY);
         VerifyStrokeAt(x1, tipY);
@@ -239,7 +239,7 @@ private slots:
 
         QLocale::setDefault(locale);
         Sol.Time = time;
-        DrawChain();
+        DrawChain(*form);
         QCOMPARE(form->LabelTime->text(), caption);
     }
 
@@ -267,11 +267,11 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, timeCaption);
 
-        DrawChain();
+        DrawChain(*form);
         Sol.Time = 1;
-        Spoil(fault);
+        Spoil(*form, fault);
         try {
-            DrawChain();
+            DrawChain(*form);
             QFAIL("the drawing did not fail");
         } catch (const FloatingPointError& error) {
             QCOMPARE(QString::fromUtf8(error.what()), message);
@@ -279,8 +279,8 @@ private slots:
         QCOMPARE(form->LabelTime->text(), timeCaption);
         QCOMPARE(form->LabelEnergy->text(), QStringLiteral("Kinetic Energy : 0.0024 J"));
 
-        Form1->Chain().Init(DefaultChainParams());
-        DrawChain();
+        form->Chain().Init(DefaultChainParams());
+        DrawChain(*form);
         QCOMPARE(Pixel(450, 50), White);
         QCOMPARE(Pixel(0, 0), White);
         QCOMPARE(Pixel(899, 448), White);
@@ -290,7 +290,7 @@ private slots:
     void noChainIsRefused()
     {
         Sol = Soliton{};
-        QVERIFY_THROWS_EXCEPTION(std::logic_error, DrawChain());
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, DrawChain(*form));
         QVERIFY(form->Image1->Picture().isNull());
     }
 
@@ -298,7 +298,7 @@ private slots:
     // places in the widget's coordinates (run at scale 1 and at scale 2).
     void bitmapFollowsDevicePixelRatio()
     {
-        DrawChain();
+        DrawChain(*form);
         const qreal ratio = form->Image1->devicePixelRatioF();
         const QImage& picture = form->Image1->Picture();
         QCOMPARE(picture.devicePixelRatio(), ratio);

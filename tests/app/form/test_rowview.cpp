@@ -40,7 +40,7 @@ class TestRowView : public RecordingWindowTest {
     {
         ChainParams params = DefaultChainParams();
         params.Count = count;
-        Form1->Chain().Init(params);
+        form->Chain().Init(params);
     }
 
     QColor Pixel(int x, int y) const
@@ -214,7 +214,7 @@ private slots:
         Row(count);
         Sol.Phi[front] = std::numbers::pi_v<long double>;
         form->FitRow();
-        DrawChain();
+        DrawChain(*form);
 
         const RowView& view = form->Image1->View();
         const int x = int(std::lround(view.ColumnOf(front * 0.047)));
@@ -247,7 +247,7 @@ private slots:
         for (int i = 0; i < 1000; ++i)
             Sol.Phi[i] = turnPerPendulum * i;
         form->FitRow();
-        DrawChain();
+        DrawChain(*form);
 
         const ViewMapping& mapping = form->Image1->View().Mapping();
         const double step = 0.047 * mapping.ScaleX;
@@ -288,10 +288,10 @@ private slots:
         QFETCH(long double, angle);
         Row(1000);
         form->FitRow();
-        DrawChain();
+        DrawChain(*form);
         Sol.Phi[700] = angle;
         try {
-            DrawChain();
+            DrawChain(*form);
             QFAIL("the drawing did not fail");
         } catch (const FloatingPointError& error) {
             QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Invalid floating point operation"));

@@ -132,7 +132,7 @@ private slots:
         QCOMPARE(form->LabelTime->text(), QStringLiteral("Time : 0.2 s"));
         const QImage shown = form->Image1->Picture().copy();
         QVERIFY(shown != before);
-        DrawChain();
+        DrawChain(*form);
         QCOMPARE(form->Image1->Picture(), shown);
     }
 

@@ -44,7 +44,6 @@ private slots:
 
     void stateAtStart()
     {
-        QCOMPARE(Form1, form.get());
         QCOMPARE(form->windowTitle(), QStringLiteral("Soliton Simulation by Quillmoor 2013"));
         QCOMPARE(form->Button1->text(), QStringLiteral("Reset"));
         QCOMPARE(form->Button2->text(), QStringLiteral("Start/Stop"));

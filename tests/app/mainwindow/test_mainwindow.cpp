@@ -80,7 +80,6 @@ private slots:
         MakeWindow(QLocale::c());
         ShowActive();
         ChainForm* form = window->Form;
-        QCOMPARE(Form1, form);
         const int menuHeight = window->menuBar()->height();
         QVERIFY(menuHeight > 0);
         QCOMPARE(form->geometry(), QRect(0, menuHeight, 1063, 675));

@@ -4,6 +4,9 @@
 #include "form/hand/handgrip.h"
 #include "form/imageview.h"
 #include "picture/drawnrow.h"
+#include "play/kinkinsert.h"
+
+#include <cmath>
 
 #include <QAction>
 #include <QImage>
@@ -54,6 +57,27 @@ private slots:
         QVERIFY(view->isVisible());
         window->Actions.Presentation->trigger();
         QVERIFY(!view->isVisible());
+    }
+
+    // The view's tracker takes the row every 300 steps within a tick: at
+    // 10 x, whose one tick is 1 s of simulated time, a kink placed on a ring
+    // has its speed shown after the first tick.
+    void showsTheKinkSpeedAt10x()
+    {
+        window->Actions.Presentation->trigger();
+        PresentationView* view = View();
+        QVERIFY(view);
+        Field("EditPocet")->setText(QStringLiteral("100"));
+        window->ChooseEnds(RingEnds);
+        window->Actions.Reset->trigger();
+        window->Form->EditRow([](Engine& engine) { InsertKink(engine, {Twist::Kink, 1.0L, 1.0L}); });
+        window->Actions.Speeds[4]->trigger();
+        QVERIFY(!view->Reading().Speed);
+        window->Actions.StepTick->trigger();
+        QVERIFY(window->Form->Chain().Time() > 0.9L);
+        QVERIFY(view->Reading().Speed);
+        QVERIFY(std::abs(*view->Reading().Speed - 1.0) < 0.2);
+        QVERIFY(reports.isEmpty());
     }
 
     // The main window's keys work in the view.

@@ -189,7 +189,8 @@ private slots:
         QCOMPARE(Chain().Time(), 0.0L);
     }
 
-    // Refused before the first row, the scheme builds no row at all.
+    // Refused before the first row, the scheme builds no row at all; the
+    // status bar goes on naming the choice the next Reset tries.
     void refusedFirstRowBuildsNothing()
     {
         window->Actions.IntegratorSymplectic->trigger();
@@ -197,7 +198,7 @@ private slots:
         QCOMPARE(reports.size(), 1);
         QVERIFY2(reports[0].contains(QStringLiteral("held drive")), qPrintable(reports[0]));
         QCOMPARE(Chain().Count(), 0);
-        QCOMPARE(Shown(), QString());
+        QCOMPARE(Shown(), QStringLiteral("Symplectic"));
     }
 };
 

@@ -8,9 +8,31 @@
 #include <QCheckBox>
 #include <QMenu>
 
+#include <QFile>
+#include <QLabel>
+#include <QSettings>
+
+#include <iostream>
+#include <random>
 #include <sstream>
 
 using namespace soliton;
+
+namespace {
+
+// Standard error written into a stream while it lives.
+class ErrorCapture {
+public:
+    explicit ErrorCapture(std::ostream& into) : old(std::cerr.rdbuf(into.rdbuf())) {}
+    ~ErrorCapture() { std::cerr.rdbuf(old); }
+    ErrorCapture(const ErrorCapture&) = delete;
+    ErrorCapture& operator=(const ErrorCapture&) = delete;
+
+private:
+    std::streambuf* old;
+};
+
+} // namespace
 
 class TestSession : public DesktopTest {
     Q_OBJECT
@@ -119,13 +141,26 @@ private slots:
     // A settings file that cannot be read is named on one line and ignored:
     // the window starts with the starting choices, and the settings written
     // afterwards read back.
+    void survivesACorruptSettingsFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("broken group") << QByteArray("[Session\nPrecision=double\n\xff\xfe");
+        // Bytes that QSettings reads as keys of their own, without an error.
+        QByteArray noise;
+        std::mt19937 bits(33);
+        for (int i = 0; i < 512; ++i)
+            noise.append(static_cast<char>(bits() & 0xff));
+        QTest::newRow("random bytes") << noise;
+    }
+
     void survivesACorruptSettingsFile()
     {
+        QFETCH(QByteArray, content);
         const QString path = QSettings().fileName();
         {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("[Session\nPrecision=double\n\xff\xfe");
+            file.write(content);
         }
         std::ostringstream error;
         CheckSettingsFile(error);
@@ -144,21 +179,79 @@ private slots:
         QCOMPARE(window->Form->ChosenPrecision(), Precision::Double);
     }
 
-    // Settings with values out of their range change nothing.
+    // Settings with values out of their range change nothing: each is named
+    // once on standard error, its default used, and it is not written back.
     void refusesSettingsOutOfRange()
     {
-        QSettings settings;
-        settings.setValue(QStringLiteral("Session/Speed"), 99);
-        settings.setValue(QStringLiteral("Session/Precision"), QStringLiteral("quad"));
-        settings.setValue(QStringLiteral("Session/Integrator"), QStringLiteral("euler"));
-        settings.setValue(QStringLiteral("Session/Drive"), 3);
-        settings.sync();
-        MakeWindow(Point);
+        const QString path = QSettings().fileName();
+        {
+            QSettings settings;
+            settings.setValue(QStringLiteral("Session/Speed"), 99);
+            settings.setValue(QStringLiteral("Session/Precision"), QStringLiteral("quad"));
+            settings.setValue(QStringLiteral("Session/Integrator"), QStringLiteral("euler"));
+            settings.setValue(QStringLiteral("Session/Drive"), 3);
+            settings.setValue(QStringLiteral("Session/Ends"), QStringLiteral("moebius"));
+            settings.sync();
+        }
+        std::ostringstream error;
+        {
+            const ErrorCapture capture(error);
+            MakeWindow(Point);
+        }
         QCOMPARE(window->Form->Speed(), DefaultSpeedIndex);
         QCOMPARE(window->Form->ChosenPrecision(), Precision::Extended);
         QCOMPARE(window->Form->ChosenScheme(), Scheme{});
+        QCOMPARE(window->Form->ChosenEnds(), DefaultEnds);
         QVERIFY(window->Actions.IntegratorClassic->isChecked());
         QVERIFY(window->Actions.DriveHeld->isChecked());
+        const QStringList lines = QString::fromStdString(error.str()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 5);
+        for (const char* value : {"Session/Speed=99", "Session/Precision=quad", "Session/Integrator=euler",
+                                  "Session/Drive=3", "Session/Ends=moebius"})
+            QVERIFY2(lines.filter(QString::fromLatin1(value)).size() == 1, value);
+        for (const QString& line : lines)
+            QVERIFY2(line.startsWith(QStringLiteral("Soliton: the settings file '%1' holds ").arg(path)), qPrintable(line));
+        QVERIFY(!QSettings().contains(QStringLiteral("Session/Speed")));
+        window->close();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray kept = file.readAll();
+        for (const char* junk : {"quad", "euler", "moebius", "=99"})
+            QVERIFY2(!kept.contains(junk), kept.constData());
+        std::ostringstream again;
+        {
+            const ErrorCapture capture(again);
+            MakeWindow(Point);
+        }
+        QVERIFY2(again.str().empty(), again.str().c_str());
+    }
+
+    // Until the first row is built the status bar names the choices the
+    // last session left, which the first Reset builds it with; then the row's.
+    void statusBarNamesTheRememberedChoices()
+    {
+        {
+            QSettings settings;
+            settings.setValue(QStringLiteral("Session/Precision"), QStringLiteral("double"));
+            settings.setValue(QStringLiteral("Session/Integrator"), QString::fromLatin1(IntegratorName(Integrator::Rkn4)));
+            settings.setValue(QStringLiteral("Session/Ends"), QString::fromStdString(EndsName(RingEnds)));
+        }
+        MakeWindow(Point);
+        const auto* precision = window->findChild<QLabel*>(QStringLiteral("PrecisionField"));
+        const auto* scheme = window->findChild<QLabel*>(QStringLiteral("SchemeField"));
+        QCOMPARE(precision->text(), QStringLiteral("Double"));
+        QCOMPARE(scheme->text(), QStringLiteral("RKN4, ring"));
+        window->Actions.PrecisionExtended->trigger();
+        window->Actions.IntegratorClassic->trigger();
+        QCOMPARE(precision->text(), QStringLiteral("Extended"));
+        QCOMPARE(scheme->text(), QStringLiteral("Ring"));
+        window->Actions.Reset->trigger();
+        QCOMPARE(precision->text(), QStringLiteral("Extended"));
+        // A row stands: the choices wait for the next Reset, the bar names the row's.
+        window->Actions.PrecisionDouble->trigger();
+        window->Actions.IntegratorRkn4->trigger();
+        QCOMPARE(precision->text(), QStringLiteral("Extended"));
+        QCOMPARE(scheme->text(), QStringLiteral("Ring"));
     }
 };
 

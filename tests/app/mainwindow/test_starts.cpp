@@ -4,9 +4,17 @@
 #include "playcommands/startdialog.h"
 #include "start/startstate.h"
 
+#include "start/normalmode.h"
+
 #include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 
 #include <memory>
 #include <stdexcept>
@@ -89,6 +97,60 @@ private slots:
         QVERIFY(window->Actions.StartFrom.Rest->isChecked());
         QVERIFY(Read(Chain()) == Expected(Chain().Params(), {}));
         QVERIFY(reports.isEmpty());
+    }
+
+    // Start from… fits the start to the fields typed, as the Reset that
+    // follows builds the row from them, not to the row on screen: a ring of
+    // 100 driven at 1 rad/s on screen, 22 pendulums and no drive typed; the
+    // dialog offers the 22-pendulum row's modes, takes m = 3, and says that
+    // the row on screen differs.
+    void startIsJudgedByTheFields()
+    {
+        Field("EditPocet")->setText(QStringLiteral("100"));
+        window->ChooseEnds(RingEnds);
+        window->Actions.Reset->trigger();
+        Field("EditPocet")->setText(QStringLiteral("22"));
+        Field("EditAngular")->setText(QStringLiteral("0"));
+        const ChainParams typed = window->Form->TypedParams();
+        QString note;
+        QStringList texts;
+        QString refusal;
+        QTimer::singleShot(0, this, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            if (const auto* label = dialog->findChild<QLabel*>(QStringLiteral("NoteLabel")))
+                note = label->text();
+            for (const QLabel* label : dialog->findChildren<QLabel*>())
+                texts << label->text();
+            auto* mode = dialog->findChild<QLineEdit*>(QStringLiteral("StartField0"));
+            mode->setText(QStringLiteral("3"));
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            if (dialog->isVisible()) {
+                refusal = dialog->findChild<QLabel*>(QStringLiteral("RefusalLabel"))->text();
+                dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+            }
+        });
+        window->Actions.StartFrom.NormalMode->trigger();
+        QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+        QVERIFY2(note.contains(QStringLiteral("next Reset")), qPrintable(note));
+        const QString range = QStringLiteral("%1 to %2").arg(FirstMode(EndsOfRow(RingEnds), 22)).arg(LastMode(EndsOfRow(RingEnds), 22));
+        QVERIFY2(texts.contains(range), qPrintable(texts.join(QLatin1Char('|'))));
+        QVERIFY(reports.isEmpty());
+        QCOMPARE(Chain().Count(), 22);
+        QCOMPARE(Chain().Params(), typed);
+        QCOMPARE(window->Form->ChosenStarts().size(), std::size_t{1});
+        QCOMPARE(std::get<NormalModePlacement>(window->Form->ChosenStarts()[0]).Number, 3);
+
+        // Fields that build the row on screen: no note.
+        note = QStringLiteral("unset");
+        QTimer::singleShot(0, this, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            note = dialog->findChild<QLabel*>(QStringLiteral("NoteLabel")) ? QStringLiteral("shown") : QString();
+            dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+        });
+        window->Actions.StartFrom.NormalMode->trigger();
+        QVERIFY(note.isEmpty());
     }
 
     // A cancelled dialog keeps the start in use and its entry checked.

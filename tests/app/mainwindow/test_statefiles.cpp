@@ -4,7 +4,11 @@
 #include "tests/app/form/stepgate.h"
 #include "text/parameters.h"
 
+#include "text/numbertext.h"
+
 #include <QCheckBox>
+#include <QLabel>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 using namespace soliton;
@@ -165,6 +169,35 @@ private slots:
         const SavedState during = ReadStateFile(PathOf("during.npz").toStdString());
         QCOMPARE(during.Engine.Time, before.Time + before.Params.Dt);
         QVERIFY(window->Form->Chain().SaveState() == before);
+    }
+
+    // Save state… while the animation runs pauses it while the file is asked
+    // for and saves the row on screen then; the animation then runs on.
+    void pausesWhileAskingAndSavesTheRowShown()
+    {
+        MakeWindow(Point);
+        window->Actions.Reset->trigger();
+        QSignalSpy advanced(window->Form, &ChainForm::ChainAdvanced);
+        window->Actions.StartStop->trigger();
+        QTRY_VERIFY(advanced.count() >= 2);
+        bool runningWhileAsked = true;
+        QString timeShown;
+        EngineState shown;
+        window->ChooseFile = [&](const FileRequest&) {
+            runningWhileAsked = window->Form->Timer1->isActive();
+            timeShown = window->Form->LabelTime->text();
+            shown = window->Form->Chain().SaveState();
+            return PathOf("running.npz");
+        };
+        window->Actions.SaveState->trigger();
+        QVERIFY(!runningWhileAsked);
+        QTRY_VERIFY(QFile::exists(PathOf("running.npz")));
+        const SavedState saved = ReadStateFile(PathOf("running.npz").toStdString());
+        QVERIFY(saved.Engine == shown);
+        QVERIFY(timeShown.contains(QString::fromStdString(FormatReadout(saved.Engine.Time, '.'))));
+        QVERIFY(window->Form->Timer1->isActive());
+        window->Actions.StartStop->trigger();
+        QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
     }
 
     void nothingToSaveWithoutARow()
