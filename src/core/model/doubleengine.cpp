@@ -65,15 +65,7 @@ void DoubleEngine::SetEnds(const Ends& ends)
 
 void DoubleEngine::TakeEnds()
 {
-    if (row_.N < 2 || ends_ == DefaultEnds)
-        return;
-    if (!DrivenFirst(ends_) && row_.Driving) {
-        row_.Driving = false;
-        row_.Omega[0] = 0;
-    }
-    for (std::int32_t i : {0, row_.N - 1})
-        if (HeldAtRest(ends_, i, row_.N))
-            row_.Omega[static_cast<std::size_t>(i)] = 0;
+    soliton::TakeEnds(row_, ends_);
 }
 
 void DoubleEngine::SetScheme(const Scheme& scheme)

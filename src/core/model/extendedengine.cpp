@@ -4,6 +4,7 @@
 #include "model/energy.h"
 #include "model/fpfault.h"
 #include "model/front.h"
+#include "model/rowinit.h"
 #include "model/step.h"
 
 #include <algorithm>
@@ -37,15 +38,7 @@ void ExtendedEngine::SetEnds(const Ends& ends)
 
 void ExtendedEngine::TakeEnds()
 {
-    if (sol_.N < 2 || ends_ == DefaultEnds)
-        return;
-    if (!DrivenFirst(ends_) && sol_.Driving) {
-        sol_.Driving = false;
-        sol_.Omega[0] = 0;
-    }
-    for (std::int32_t i : {0, sol_.N - 1})
-        if (HeldAtRest(ends_, i, sol_.N))
-            sol_.Omega[static_cast<std::size_t>(i)] = 0;
+    soliton::TakeEnds(sol_, ends_);
 }
 
 void ExtendedEngine::SetScheme(const Scheme& scheme)

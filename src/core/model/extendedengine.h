@@ -43,6 +43,13 @@ public:
     EngineState SaveState() const override;
     void RestoreState(const EngineState& state) override;
 
+    // The row, its stage arrays and its front themselves, for tests and
+    // tools that look into the chain or set it up by hand: a change made
+    // through them is the caller's to keep sound.
+    Soliton& Row() { return sol_; }
+    Stages& StageArrays() { return k_; }
+    std::int32_t& RowFront() { return front_; }
+
 private:
     // A step of a row whose ends are not the reference's, in the scheme's
     // generic form.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/chain.h"
+#include "model/ends.h"
 #include "model/fpfault.h"
 
 #include <cstdint>
@@ -50,6 +51,23 @@ void InitRow(Row& row, const Params& p, const ChainParams& params, SizeAside&& s
     row.Driving = true;
     row.Phi.swap(phi);
     row.Omega.swap(omega);
+}
+
+// Puts a row's start as its ends have it: a first pendulum not driven at
+// rest, out of the drive, and fixed ends at rest. Does nothing to a row of
+// the reference's ends, or to no row.
+template <class Row>
+void TakeEnds(Row& row, const Ends& ends)
+{
+    if (row.N < 2 || ends == DefaultEnds)
+        return;
+    if (!DrivenFirst(ends) && row.Driving) {
+        row.Driving = false;
+        row.Omega[0] = 0;
+    }
+    for (std::int32_t i : {0, row.N - 1})
+        if (HeldAtRest(ends, i, row.N))
+            row.Omega[static_cast<std::size_t>(i)] = 0;
 }
 
 } // namespace soliton
