@@ -2,6 +2,7 @@
 
 #include "model/doublekernels.h"
 #include "model/doubletile.h"
+#include "model/exactmath.h"
 #include "model/fpfault.h"
 #include "model/front.h"
 #include "model/memory.h"
@@ -327,7 +328,7 @@ long double DoubleEngine::PotentialEnergy() const
     ClearFloatingPointFaults();
     double sum = 0;
     for (int i = 0; i < row_.N; ++i)
-        sum = sum + (((1 - std::cos(row_.Phi[i])) * row_.CMPos) * row_.Mass) * row_.G;
+        sum = sum + (((1 - PortableCos(row_.Phi[i])) * row_.CMPos) * row_.Mass) * row_.G;
     CheckFloatingPointFaultsAfter(sum);
     return sum;
 }
@@ -337,9 +338,9 @@ long double DoubleEngine::SpringEnergy() const
     ClearFloatingPointFaults();
     double sum = 0;
     for (int i = 0; i + 1 < row_.N; ++i)
-        sum = sum + (1 - std::cos(row_.Phi[i] - row_.Phi[i + 1])) * ((row_.SpringK * row_.ArmLength) * row_.ArmLength);
+        sum = sum + (1 - PortableCos(row_.Phi[i] - row_.Phi[i + 1])) * ((row_.SpringK * row_.ArmLength) * row_.ArmLength);
     if (ends_.Ring && row_.N >= 2)
-        sum = sum + (1 - std::cos(row_.Phi[static_cast<std::size_t>(row_.N - 1)] - row_.Phi[0])) *
+        sum = sum + (1 - PortableCos(row_.Phi[static_cast<std::size_t>(row_.N - 1)] - row_.Phi[0])) *
                         ((row_.SpringK * row_.ArmLength) * row_.ArmLength);
     CheckFloatingPointFaultsAfter(sum);
     return sum;

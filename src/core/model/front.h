@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/chain.h"
+#include "model/exactmath.h"
 #include "model/fpfault.h"
 
 #include <cmath>
@@ -37,6 +38,17 @@ struct FrontLengths<double> {
     static constexpr double PassBound = 0.009;      // m
 };
 
+// The cosine of the row's arithmetic: the extended one, or in double the
+// one that gives the same bits on every processor.
+inline long double RowCos(long double x)
+{
+    return std::cos(x);
+}
+inline double RowCos(double x)
+{
+    return PortableCos(x);
+}
+
 // Tips of neighbours whose angles differ by d differ in height by at most
 // ArmLength |d|, since |cos a - cos b| <= |a - b|. Below the bound used here no
 // crest test can pass: it leaves a tenth of the 0.01 m margin, while the
@@ -60,7 +72,7 @@ struct PlainCrestTests {
 
     bool RisesAbove(std::int32_t i, std::int32_t j) const
     {
-        return -(armLength * std::cos(phi[i])) > FrontLengths<Real>::CrestMargin - armLength * std::cos(phi[j]);
+        return -(armLength * RowCos(phi[i])) > FrontLengths<Real>::CrestMargin - armLength * RowCos(phi[j]);
     }
 };
 
@@ -85,7 +97,7 @@ template <class Real>
 std::int32_t HighestLifted(const std::vector<Real>& phi, std::int32_t n, Real armLength)
 {
     for (std::int32_t i = n - 1; i >= 0; --i)
-        if (FrontLengths<Real>::LiftThreshold < std::fabs(1 - std::cos(phi[i])) * armLength)
+        if (FrontLengths<Real>::LiftThreshold < std::fabs(1 - RowCos(phi[i])) * armLength)
             return i;
     return -1;
 }
