@@ -248,28 +248,15 @@ public:
         std::optional<std::int32_t> count;
         if (!threads.is_none())
             count = CountValue("threads", ValueText("threads", threads), 1, MaxThreads());
-        if (options.Precision == Precision::Extended && liveExtended)
-            throw std::runtime_error("The extended engine holds one chain per process, and " +
-                                     liveExtended->description +
-                                     " is alive: delete it (del) before making another extended Chain, or "
-                                     "use precision='double'");
         description = Describe(options);
         chain = std::make_shared<ScriptChain>(options);
         // Set once the chain is built: a refused chain changes nothing.
         if (count)
             SetModelThreads(*count);
-        if (options.Precision == Precision::Extended)
-            liveExtended = this;
-        else {
+        if (options.Precision == Precision::Double) {
             angles = StableArray(chain->StableAngles());
             velocities = StableArray(chain->StableVelocities());
         }
-    }
-
-    ~PyChain()
-    {
-        if (liveExtended == this)
-            liveExtended = nullptr;
     }
 
     PyChain(const PyChain&) = delete;
@@ -302,8 +289,6 @@ public:
     ScriptChain& Script() { return *chain; }
     const std::string& Description() const { return description; }
 
-    static PyChain* liveExtended;
-
     std::shared_ptr<ScriptChain> chain;
     std::string description;
     py::object angles;     // double engine: the stable arrays
@@ -326,7 +311,6 @@ private:
     }
 };
 
-PyChain* PyChain::liveExtended = nullptr;
 
 } // namespace
 
@@ -633,7 +617,7 @@ soliton-run converts its text; an int; a float, its exact double value; or
 an np.longdouble, its exact 80-bit value. A value soliton-run refuses raises
 ValueError with its message.
 
-precision: 'extended' (80-bit, the reference, one chain per process) or
+precision: 'extended' (80-bit, the reference) or
 'double' (vectorised, for long rows). integrator: 'classic', 'rkn4' or
 'symplectic'. drive: 'held' or 'exact'. ends: what holds the two ends,
 FIRST-LAST (FIRST driven, free or fixed; LAST free or fixed) or 'ring', as
@@ -648,8 +632,8 @@ Ctrl+C stops a run at the next step boundary with KeyboardInterrupt, the row
 left at that step; floating-point faults raise FloatingPointError.
 
 A chain is saved with save_state and put back with Chain.from_state, and
-pickles as its state file, so multiprocessing pools take it; unpickling an
-extended chain where another is alive raises RuntimeError.)";
+pickles as its state file, so multiprocessing pools take it. Any number of
+chains of either precision live at once, each with its own row.)";
 
 } // namespace
 

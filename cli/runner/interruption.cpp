@@ -1,5 +1,6 @@
 #include "runner/interruption.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,7 +9,9 @@ namespace soliton {
 
 namespace {
 
-volatile std::sig_atomic_t caught = 0;
+// Lock-free, so that the handler may set it and runs on any thread read it.
+std::atomic<int> caught{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void NoteStopSignal(int signal)
 {
@@ -57,8 +60,13 @@ RunInterrupted::RunInterrupted(int signal, long double time) : std::runtime_erro
 
 void StopIfInterrupted(long double time)
 {
-    if (caught != 0)
-        throw RunInterrupted(caught, time);
+    if (const int signal = caught.load(); signal != 0)
+        throw RunInterrupted(signal, time);
+}
+
+void InterruptRuns(int signal)
+{
+    caught = signal;
 }
 
 } // namespace soliton

@@ -11,7 +11,8 @@ namespace soliton {
 
 // While an Interruption exists, SIGINT, SIGTERM and SIGHUP do not end the process:
 // they are noted, and a run stops at the next point that asks, between rows,
-// so that every row written stays whole. One at a time, in the main thread.
+// so that every row written stays whole, on whichever thread the run is.
+// One at a time, in the main thread.
 class Interruption {
 public:
     Interruption();
@@ -43,6 +44,11 @@ private:
 // Throws RunInterrupted once a signal has come, time (s) being the simulated
 // time the run has reached; does nothing without an Interruption.
 void StopIfInterrupted(long double time);
+
+// Makes every run that checks, on any thread, stop as if signal had come to
+// an Interruption; 0 lets them run again. For a caller that catches the
+// signals itself and ends runs under way on its other threads.
+void InterruptRuns(int signal);
 
 // Stops a run between its samples once a signal has come: after every sample
 // but the last of a run of plan, throws RunInterrupted.

@@ -1,14 +1,15 @@
 #include "study/jobpool.h"
 
+#include "runner/interruption.h"
+
 #include <cerrno>
 #include <cstring>
 #include <exception>
 #include <stdexcept>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace soliton {
@@ -43,7 +44,7 @@ void WriteAll(int fd, const std::string& text)
 
 } // namespace
 
-JobPool::JobPool() : parent(getpid())
+JobPool::JobPool()
 {
     caught = 0;
     struct sigaction action {};
@@ -79,43 +80,47 @@ void JobPool::Start(std::int64_t set, const std::function<JobReport()>& work)
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0)
         throw SystemError("pipe2");
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid < 0) {
-        const int error = errno;
+    auto status = std::make_shared<std::atomic<int>>(ExceptionStatus);
+    // Made with SIGINT, SIGTERM and SIGHUP blocked, as they are while the pool
+    // exists, so the new thread keeps them blocked.
+    const int writeEnd = ends[1];
+    try {
+        // Room first: once the thread runs, nothing may fail before it is kept.
+        jobs.reserve(jobs.size() + 1);
+        std::thread thread([work, writeEnd, status] {
+            std::string text;
+            try {
+                JobReport report = work();
+                text = std::move(report.Text);
+                *status = report.Status;
+            } catch (const std::exception& e) {
+                text = e.what();
+            } catch (...) {
+                text = "The run failed with an unknown exception";
+            }
+            WriteAll(writeEnd, text);
+            close(writeEnd);
+        });
+        jobs.push_back({set, std::move(thread), ends[0], {}, status});
+    } catch (const std::exception& e) {
         close(ends[0]);
         close(ends[1]);
-        errno = error;
-        throw SystemError("fork");
+        throw std::runtime_error(std::string("Cannot run the study's jobs: a thread: ") + e.what());
     }
-    if (pid == 0) {
-        // The job: its own process group, gone with its parent, with the
-        // signal handling this process had before the pool.
-        setpgid(0, 0);
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent)
-            _exit(SIGKILL + 128);
-        sigaction(SIGINT, &intBefore, nullptr);
-        sigaction(SIGTERM, &termBefore, nullptr);
-        sigaction(SIGHUP, &hupBefore, nullptr);
-        sigprocmask(SIG_SETMASK, &blockedBefore, nullptr);
-        close(ends[0]);
-        int status = ExceptionStatus;
-        std::string text;
-        try {
-            JobReport report = work();
-            text = std::move(report.Text);
-            status = report.Status;
-        } catch (const std::exception& e) {
-            text = e.what();
-        } catch (...) {
-            text = "The run failed with an unknown exception";
-        }
-        WriteAll(ends[1], text);
-        _exit(status);
+}
+
+void JobPool::Finish(Job& job)
+{
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(job.Fd, buffer, sizeof buffer);
+        if (n > 0)
+            job.Text.append(buffer, static_cast<std::size_t>(n));
+        else if (!(n < 0 && errno == EINTR))
+            break;
     }
-    close(ends[1]);
-    jobs.push_back({set, pid, ends[0], {}});
+    close(job.Fd);
+    job.Thread.join();
 }
 
 std::vector<JobOutcome> JobPool::Wait()
@@ -142,11 +147,8 @@ std::vector<JobOutcome> JobPool::Wait()
             }
             if (n < 0 && errno == EINTR)
                 continue;
-            close(job.Fd);
-            int status = 0;
-            while (waitpid(job.Pid, &status, 0) < 0 && errno == EINTR) {
-            }
-            ended.push_back({job.Set, std::move(job.Text), status});
+            Finish(job);
+            ended.push_back({job.Set, std::move(job.Text), (*job.Status & 0xff) << 8});
             jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
@@ -160,14 +162,13 @@ int JobPool::Interrupted() const
 
 void JobPool::EndAll()
 {
-    for (const Job& job : jobs)
-        kill(job.Pid, SIGKILL);
-    for (const Job& job : jobs) {
-        close(job.Fd);
-        while (waitpid(job.Pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
-    }
+    if (jobs.empty())
+        return;
+    InterruptRuns(caught != 0 ? caught : SIGTERM);
+    for (Job& job : jobs)
+        Finish(job);
     jobs.clear();
+    InterruptRuns(0);
 }
 
 } // namespace soliton

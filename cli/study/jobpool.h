@@ -1,16 +1,17 @@
 #pragma once
 
+#include <atomic>
 #include <csignal>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
-
-#include <sys/types.h>
 
 namespace soliton {
 
-// What a job's process writes back and the status it exits with.
+// What a job writes back and the status it ends with.
 struct JobReport {
     std::string Text;
     int Status = 0;
@@ -20,20 +21,17 @@ struct JobReport {
 struct JobOutcome {
     std::int64_t Set = 0;
     std::string Text;   // everything the job wrote back
-    int WaitStatus = 0; // as waitpid tells it
+    int WaitStatus = 0; // as waitpid tells a process's exit with the job's status
 };
 
-// Runs jobs each in a process of its own, forked from this one, so that every
-// job starts from the same state whatever ran before it or beside it (the
-// extended chain is one per process), and a crash ends only its job.
+// Runs jobs each on a thread of its own. A job's chain is an object of its
+// own, so every job starts from the same state whatever ran before it or
+// beside it.
 //
-// While a pool exists, SIGINT, SIGTERM and SIGHUP are caught: they end Wait, and
-// Interrupted tells which came. The jobs run in their own process group, so
-// that the terminal's Ctrl+C reaches this process alone, which ends them; and
-// each dies with this process if it is killed outright.
-//
-// The process must have one thread while a pool exists: fork copies only the
-// calling thread.
+// While a pool exists, SIGINT, SIGTERM and SIGHUP are caught by the thread that made
+// it: they end Wait, and Interrupted tells which came. The jobs' threads keep
+// the three signals blocked. EndAll stops the runs still under way at their
+// next check between samples (InterruptRuns) and waits for them.
 class JobPool {
 public:
     JobPool();
@@ -43,13 +41,12 @@ public:
     JobPool(const JobPool&) = delete;
     JobPool& operator=(const JobPool&) = delete;
 
-    // Starts work in a new process: it writes back what work returns and
-    // exits with its Status, or writes the message of the exception work
-    // throws and exits with ExceptionStatus. Throws std::runtime_error when
-    // the process cannot be made.
+    // Starts work on a new thread: its outcome is what work returns, or the
+    // message of the exception work throws with ExceptionStatus. Throws
+    // std::runtime_error when the thread cannot be made.
     void Start(std::int64_t set, const std::function<JobReport()>& work);
 
-    // The exit status of a job whose work threw.
+    // The status of a job whose work threw.
     static constexpr int ExceptionStatus = 3;
 
     std::size_t Running() const { return jobs.size(); }
@@ -67,14 +64,17 @@ public:
 private:
     struct Job {
         std::int64_t Set;
-        pid_t Pid;
-        int Fd; // read end of its pipe
+        std::thread Thread;
+        int Fd; // read end of its pipe, which the job closes when it ends
         std::string Text;
+        std::shared_ptr<std::atomic<int>> Status;
     };
 
+    // Reads what job wrote until it closed its end, and waits for its thread.
+    static void Finish(Job& job);
+
     std::vector<Job> jobs;
-    pid_t parent;
-    sigset_t blockedBefore;       // the mask to give back, and to give the jobs
+    sigset_t blockedBefore;       // the mask to give back
     sigset_t waiting;             // the mask while Wait sleeps: the two signals let through
     struct sigaction intBefore {};
     struct sigaction termBefore {};

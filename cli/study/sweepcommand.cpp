@@ -66,7 +66,7 @@ std::string FailedRow(std::int64_t set, const RunOptions& options, const std::st
     return std::to_string(set) + "," + SummaryRow(summary, exact);
 }
 
-// What a run's process left, as a row; faulted is set unless it ended ok.
+// What a run left, as a row; faulted is set unless it ended ok.
 std::string OutcomeRow(const JobOutcome& outcome, const RunOptions& options, bool exact, bool& faulted)
 {
     faulted = true;
@@ -79,11 +79,8 @@ std::string OutcomeRow(const JobOutcome& outcome, const RunOptions& options, boo
     std::string message;
     if (WIFEXITED(status) && WEXITSTATUS(status) == JobPool::ExceptionStatus)
         message = outcome.Text;
-    else if (WIFSIGNALED(status))
-        message = "The run's process was ended by signal " + std::to_string(WTERMSIG(status)) + " (" +
-                  strsignal(WTERMSIG(status)) + ")";
     else
-        message = "The run's process ended with status " + std::to_string(WEXITSTATUS(status)) + " and no row";
+        message = "The run ended with status " + std::to_string(WEXITSTATUS(status)) + " and no row";
     return FailedRow(outcome.Set, options, message, exact);
 }
 
@@ -185,6 +182,10 @@ int SweepCommand::Run()
         progress.emplace(stderr, StudyProgress::Clock::now());
 
     const std::int64_t jobs = study.Jobs.value_or(AvailableCores());
+    // The sets already spread over the cores: each runs on one thread unless
+    // --threads asks for more (the same for every set).
+    const int threads = ParseRunnerArgs(args).Threads;
+    SetModelThreads(threads > 0 ? threads : 1);
     int interrupted = 0;
     std::int64_t done = 0;
     std::int64_t faulted = 0;
@@ -196,7 +197,7 @@ int SweepCommand::Run()
                 while (next < sets.size() && static_cast<std::int64_t>(pool.Running()) < jobs)
                     Start(pool, sets[next++]);
             } catch (const std::runtime_error&) {
-                // No more processes: what has finished is kept, as when
+                // No more threads: what has finished is kept, as when
                 // interrupted, before the failure is reported.
                 pool.EndAll();
                 if (progress)
@@ -246,12 +247,8 @@ int SweepCommand::Run()
 
 void SweepCommand::Start(JobPool& pool, std::int64_t set)
 {
-    const RunOptions options = SetRunOptions(args, grid, set);
     const bool exactNumbers = exact;
-    pool.Start(set, [&options, set, exactNumbers] {
-        // The sets already spread over the cores: each runs on one thread
-        // unless --threads asks for more.
-        SetModelThreads(options.Threads > 0 ? options.Threads : 1);
+    pool.Start(set, [options = SetRunOptions(args, grid, set), set, exactNumbers] {
         const Summary summary = RunSummary(options);
         return JobReport{std::to_string(set) + "," + SummaryRow(summary, exactNumbers),
                          summary.Ended == "ok" ? 0 : ExitFault};

@@ -1,17 +1,9 @@
-import gc
 import os
 import subprocess
 
 import pytest
 
 import soliton
-
-
-@pytest.fixture(autouse=True)
-def one_extended_chain_per_test():
-    """A test's chains die with it, so the next test may make its extended chain."""
-    yield
-    gc.collect()
 
 
 def soliton_run(*args):

@@ -168,3 +168,32 @@ def test_help_shows_the_docstrings():
     for words in ("precision", "exact double value", "KeyboardInterrupt", "ticks", "to_csv"):
         assert words in text
     assert "np.longdouble" in soliton.Chain.angles.__doc__
+
+
+def angle_bytes(chain):
+    return np.asarray(chain.angles).tobytes(), np.asarray(chain.velocities).tobytes()
+
+
+def test_a_chain_made_again_gives_the_same_angles():
+    # A chain with friction deleted and made again, as a notebook cell run
+    # twice: the second starts from nothing of the first.
+    runs = []
+    for _ in range(3):
+        c = soliton.Chain(friction="0.05")
+        c.run(time=12)
+        runs.append(angle_bytes(c))
+        del c
+    assert runs[1] == runs[0] and runs[2] == runs[0]
+
+
+def test_extended_chains_alive_at_once_step_as_each_alone():
+    keywords = [{"friction": "0.05", "angular_velocity": 30}, {"pendulums": 31, "friction": "0.02"}]
+    together = [soliton.Chain(**k) for k in keywords]
+    for _ in range(3):
+        for chain in together:
+            chain.run(ticks=20)
+    for k, chain in zip(keywords, together):
+        alone = soliton.Chain(**k)
+        for _ in range(3):
+            alone.run(ticks=20)
+        assert angle_bytes(alone) == angle_bytes(chain)

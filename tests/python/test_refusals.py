@@ -97,12 +97,12 @@ def test_a_fault_raises_floating_point_error_where_it_came(precision, dt, steps)
     assert chain.summary()["ended"].startswith("Floating point")
 
 
-def test_a_second_extended_chain_names_the_first():
-    first = soliton.Chain(pendulums=7)
-    with pytest.raises(RuntimeError, match=r"Chain\(pendulums=7, precision='extended'"):
-        soliton.Chain()
-    soliton.Chain(precision="double")  # double chains are free
-    del first
+def test_a_refused_count_is_a_value_error_whatever_lives():
+    alive = [soliton.Chain(pendulums=7), soliton.Chain(pendulums=9), soliton.Chain(precision="double")]
+    for precision in ("extended", "double"):
+        with pytest.raises(ValueError, match="at least 2, not 1"):
+            soliton.Chain(pendulums=1, precision=precision)
+    assert [chain.pendulums for chain in alive] == [7, 9, 22]
     soliton.Chain()
 
 

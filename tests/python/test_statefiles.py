@@ -79,17 +79,12 @@ def test_pickling_carries_the_whole_row(precision):
     chain.run(steps=7)
     before = row_bytes(chain)
     data = pickle.dumps(chain)
-    if precision == "extended":
-        with pytest.raises(RuntimeError, match="one chain per process"):
-            pickle.loads(data)
-        del chain
     copy = pickle.loads(data)
     assert row_bytes(copy) == before
     assert (copy.ends, copy.precision, copy.pendulums) == ("fixed-free", precision, 30)
-    if precision == "double":
-        chain.run(steps=4)
-        copy.run(steps=4)
-        assert row_bytes(copy) == row_bytes(chain)
+    chain.run(steps=4)
+    copy.run(steps=4)
+    assert row_bytes(copy) == row_bytes(chain)
 
 
 def advanced(chain):
@@ -120,17 +115,19 @@ def reopened_row(data):
     return advanced_row(pickle.loads(data))
 
 
-def test_extended_chains_go_to_spawned_processes_not_forked_ones():
-    alive = soliton.Chain(pendulums=20)
-    data = pickle.dumps(alive)
-    # A forked process holds a copy of the extended chain alive here. (The
-    # pickle is loaded in the task: a pool whose worker cannot load a task's
-    # arguments never answers.)
-    with multiprocessing.get_context("fork").Pool(1) as pool:
-        with pytest.raises(RuntimeError, match="one chain per process"):
-            pool.apply(reopened_row, (data,))
-    with multiprocessing.get_context("spawn").Pool(1) as pool:
-        row = pool.apply(reopened_row, (data,))
+@pytest.mark.parametrize("method", ["fork", "spawn"])
+def test_extended_chains_go_to_pools_while_the_parent_holds_one(method):
+    # The parent holds an extended chain while the workers, forked with a
+    # copy of it or spawned, load theirs and return them.
+    alive = soliton.Chain(pendulums=20, friction="0.05")
+    alive.run(steps=3)
+    chains = [soliton.Chain(pendulums=20 + n, angular_velocity=n + 2, friction="0.05") for n in range(3)]
+    with multiprocessing.get_context(method).Pool(2) as pool:
+        results = pool.map(advanced, chains)
+        row = pool.apply(reopened_row, (pickle.dumps(alive),))
+    for chain, result in zip(chains, results):
+        chain.run(ticks=1)
+        assert row_bytes(result) == row_bytes(chain)
     alive.run(ticks=1)
     assert row == row_bytes(alive)
 

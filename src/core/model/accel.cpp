@@ -14,7 +14,7 @@ namespace {
 
 // The factors of the equations, each formed once per evaluation with the
 // grouping of the formulas: the same value every time it would be formed.
-// Held here rather than read from Sol inside the loops, where every store to
+// Held here rather than read from the row inside the loops, where every store to
 // A could otherwise be taken to change them.
 struct Equations {
     long double reciprocalInertia;
@@ -24,12 +24,12 @@ struct Equations {
     long double weight;
     long double friction[2]; // for sgn(V) = -1 and +1
 
-    Equations(long double reciprocal, const long double (&frictionBySign)[2])
+    Equations(const Soliton& sol, long double reciprocal, const long double (&frictionBySign)[2])
         : reciprocalInertia(reciprocal),
-          gravityFactor((-Sol.Mass * Sol.G) * Sol.CMPos),
-          bandTorqueFactor((Sol.SpringK * Sol.ArmLength) * Sol.ArmLength),
-          bandLoadFactor(Sol.SpringK * Sol.ArmLength),
-          weight(Sol.Mass * Sol.G),
+          gravityFactor((-sol.Mass * sol.G) * sol.CMPos),
+          bandTorqueFactor((sol.SpringK * sol.ArmLength) * sol.ArmLength),
+          bandLoadFactor(sol.SpringK * sol.ArmLength),
+          weight(sol.Mass * sol.G),
           friction{frictionBySign[0], frictionBySign[1]}
     {
     }
@@ -55,10 +55,11 @@ constexpr std::int32_t MinimumPerThread = 128;
 
 } // namespace
 
-void Accel(std::span<const long double> P, std::span<const long double> V, std::span<long double> A)
+void Accel(const Soliton& sol, std::span<const long double> P, std::span<const long double> V,
+           std::span<long double> A)
 {
     ClearFloatingPointFaults();
-    const long double reciprocalInertia = 1.0L / Sol.Inertia;
+    const long double reciprocalInertia = 1.0L / sol.Inertia;
     // An Inertia of 0 is reported here, before 0 * inf turns it into an
     // invalid operation.
     CheckFloatingPointFaultsAfter(reciprocalInertia);
@@ -69,15 +70,15 @@ void Accel(std::span<const long double> P, std::span<const long double> V, std::
     // is the factors' own (a huge Mu overflows): it is set aside, and raised
     // again at the end only if some pendulum turns, as it would be if they
     // were formed there.
-    const long double friction[2] = {((-1.0L * reciprocalInertia) * Sol.Mu) * Sol.InnerRadius,
-                                     ((1.0L * reciprocalInertia) * Sol.Mu) * Sol.InnerRadius};
+    const long double friction[2] = {((-1.0L * reciprocalInertia) * sol.Mu) * sol.InnerRadius,
+                                     ((1.0L * reciprocalInertia) * sol.Mu) * sol.InnerRadius};
     Settle(friction);
     const int frictionFaults = std::fetestexcept(FE_DIVBYZERO | FE_OVERFLOW | FE_INVALID);
     if (frictionFaults != 0)
         std::feclearexcept(frictionFaults);
 
-    const Equations eq(reciprocalInertia, friction);
-    const int n = Sol.N;
+    const Equations eq(sol, reciprocalInertia, friction);
+    const int n = sol.N;
 
     // The sine of each band, sin(P[j] - P[j+1]), is formed once and serves
     // both pendulums it joins and their friction loads; it is the same value
@@ -136,14 +137,15 @@ void Accel(std::span<const long double> P, std::span<const long double> V, std::
     CheckFloatingPointFaults();
 }
 
-void CloseRing(std::span<const long double> P, std::span<const long double> V, std::span<long double> A)
+void CloseRing(const Soliton& sol, std::span<const long double> P, std::span<const long double> V,
+               std::span<long double> A)
 {
     ClearFloatingPointFaults();
-    const long double reciprocalInertia = 1.0L / Sol.Inertia;
-    const long double friction[2] = {((-1.0L * reciprocalInertia) * Sol.Mu) * Sol.InnerRadius,
-                                     ((1.0L * reciprocalInertia) * Sol.Mu) * Sol.InnerRadius};
-    const Equations eq(reciprocalInertia, friction);
-    const int n = Sol.N;
+    const long double reciprocalInertia = 1.0L / sol.Inertia;
+    const long double friction[2] = {((-1.0L * reciprocalInertia) * sol.Mu) * sol.InnerRadius,
+                                     ((1.0L * reciprocalInertia) * sol.Mu) * sol.InnerRadius};
+    const Equations eq(sol, reciprocalInertia, friction);
+    const int n = sol.N;
     const long double closing = std::sin(P[n - 1] - P[0]);
     const auto interior = [&](int i, long double behind, long double ahead) {
         const long double b = ahead - behind;
@@ -154,6 +156,11 @@ void CloseRing(std::span<const long double> P, std::span<const long double> V, s
     interior(0, closing, std::sin(P[0] - P[1]));
     interior(n - 1, std::sin(P[n - 2] - P[n - 1]), closing);
     CheckFloatingPointFaults();
+}
+
+void Accel(std::span<const long double> P, std::span<const long double> V, std::span<long double> A)
+{
+    Accel(Sol, P, V, A);
 }
 
 } // namespace soliton

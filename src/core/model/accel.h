@@ -1,12 +1,14 @@
 #pragma once
 
+#include "model/chain.h"
+
 #include <span>
 
 namespace soliton {
 
 // The equations of motion of the row: the angular accelerations A of every
 // pendulum at the angles P and angular velocities V, with the physical
-// parameters of Sol. For an interior pendulum i
+// parameters of sol. For an interior pendulum i
 //
 //   Inertia A[i] = -Mass G CMPos sin P[i]
 //                  + SpringK ArmLength^2 (sin(P[i+1] - P[i]) + sin(P[i-1] - P[i]))
@@ -18,9 +20,13 @@ namespace soliton {
 // The friction term, a dry axle friction whose size grows with the load l[i],
 // is left out where V[i] is zero.
 //
-// Requires Sol.N >= 2, spans of at least Sol.N elements, and an A distinct from
+// Requires sol.N >= 2, spans of at least sol.N elements, and an A distinct from
 // P and V. Clears the floating-point faults on entry and throws
 // FloatingPointError for one raised inside (an Inertia of 0, an overflow).
+void Accel(const Soliton& sol, std::span<const long double> P, std::span<const long double> V,
+           std::span<long double> A);
+
+// Accel with the parameters of the process's chain Sol.
 void Accel(std::span<const long double> P, std::span<const long double> V, std::span<long double> A);
 
 // For a ring: forms again the accelerations of the first and last
@@ -28,6 +34,7 @@ void Accel(std::span<const long double> P, std::span<const long double> V, std::
 // pendulums joined by the closing band, sin(P[N-1] - P[0]), with the grouping
 // of Accel's interior formula. Requires what Accel requires and A as Accel
 // left it; throws FloatingPointError for a fault of its own arithmetic.
-void CloseRing(std::span<const long double> P, std::span<const long double> V, std::span<long double> A);
+void CloseRing(const Soliton& sol, std::span<const long double> P, std::span<const long double> V,
+               std::span<long double> A);
 
 } // namespace soliton

@@ -3,6 +3,7 @@
 #include "model/fpfault.h"
 #include "model/front.h"
 #include "model/memory.h"
+#include "model/rowinit.h"
 #include "model/step.h"
 
 #include <array>
@@ -22,15 +23,16 @@ namespace {
 // new ones are zero. Arrays that must grow beyond their capacity are built
 // aside, so that a failed allocation leaves every array as it was.
 struct ResizedStages {
+    Stages& stages;
     std::array<std::vector<long double>, 12> grown;
 
-    static std::vector<long double>& Array(int k)
+    std::vector<long double>& Array(int k)
     {
-        Kr& stage = K[k / 3];
+        Kr& stage = stages[k / 3];
         return k % 3 == 0 ? stage.Pos : k % 3 == 1 ? stage.Vel : stage.Acc;
     }
 
-    explicit ResizedStages(std::size_t n)
+    ResizedStages(Stages& stages, std::size_t n) : stages(stages)
     {
         for (int k = 0; k < 12; ++k) {
             const std::vector<long double>& old = Array(k);
@@ -87,42 +89,20 @@ void CheckSteppableParams(const ChainParams& params)
                                     " s, not a finite time above zero: time would stand still or run backwards");
 }
 
-void InitChain(const ChainParams& params)
+void InitChain(Soliton& sol, Stages& k, std::int32_t& front, const ChainParams& params)
 {
     CheckPendulumCount(params.Count, ChainBytesPerPendulum);
     CheckChainParams(params);
+    InitRow<long double>(sol, params, params, [&k](std::size_t n) {
+        return [stages = ResizedStages(k, n), n]() mutable { stages.Commit(n); };
+    });
+    sol.Scale = params.Scale;
+    front = 0;
+}
 
-    ClearFloatingPointFaults();
-    const long double springK = params.Prestression / params.Spacing;
-    CheckFloatingPointFaultsAfter(springK);
-
-    const std::size_t n = static_cast<std::size_t>(params.Count);
-    std::vector<long double> phi(n, 0.0L);
-    std::vector<long double> omega(n, 0.0L);
-    omega[0] = params.AngularVelocity;
-    ResizedStages stages(n);
-
-    // Nothing below can fail.
-    stages.Commit(n);
-    Sol.N = params.Count;
-    Sol.ArmLength = params.ArmLength;
-    Sol.Inertia = params.Inertia;
-    Sol.SpringK = springK;
-    Sol.Spacing = params.Spacing;
-    Sol.Mass = params.Mass;
-    Sol.CMPos = params.CMPos;
-    Sol.Scale = params.Scale;
-    Sol.Dt = params.Dt;
-    Sol.MaxAngle = params.MaxAngle;
-    Sol.UseMaxAngle = params.UseMaxAngle;
-    Sol.Time = 0;
-    Sol.G = Gravity;
-    Sol.InnerRadius = params.InnerRadius;
-    Sol.Mu = params.Mu;
-    Sol.Phi.swap(phi);
-    Sol.Omega.swap(omega);
-    Sol.Driving = true;
-    FrontIndex = 0;
+void InitChain(const ChainParams& params)
+{
+    InitChain(Sol, K, FrontIndex, params);
 }
 
 } // namespace soliton

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -59,8 +60,12 @@ struct ChainParams {
     bool operator==(const ChainParams&) const = default;
 };
 
-// The one chain of the process. A chain exists exactly when Phi is not empty.
-extern Soliton Sol;
+// One stage of the integration step; each array has the row's N elements.
+struct Kr {
+    std::vector<long double> Pos; // angles at which a later stage evaluates Accel, rad
+    std::vector<long double> Vel; // angular velocities handed to that evaluation, rad/s
+    std::vector<long double> Acc; // angular accelerations produced by a stage, rad/s^2
+};
 
 // Throws std::invalid_argument, saying why, for parameters no row is built
 // from: a negative moment of inertia, whose kinetic energy would be negative.
@@ -73,14 +78,30 @@ void CheckChainParams(const ChainParams& params);
 // not above zero or not finite.
 void CheckSteppableParams(const ChainParams& params);
 
-// Rebuilds Sol from params: every pendulum at rest hanging down except the
+// The four stages of a step. Never cleared: an element keeps its value until a
+// step writes it again, across steps and across InitChain. This matters for
+// the first pendulum's stage velocities K[0..2].Vel[0], which a driven step
+// leaves alone, so they carry the values of the last released step, even one
+// from before the last reset, into the friction term of later stages. A new
+// set of stages starts at zero.
+using Stages = std::array<Kr, 4>;
+
+// Rebuilds sol from params: every pendulum at rest hanging down except the
 // first, which turns at params.AngularVelocity and is driven. Sizes the stage
-// arrays of K to N, keeping their existing elements, and sets FrontIndex to 0.
+// arrays of k to N, keeping their existing elements, and sets front to 0.
 //
 // Refuses (std::invalid_argument) a count below 2 and what CheckChainParams
 // refuses, (std::length_error) a
 // count whose arrays would not fit in the memory available; throws
 // FloatingPointError for a zero spacing. A call that throws changes nothing.
+void InitChain(Soliton& sol, Stages& k, std::int32_t& front, const ChainParams& params);
+
+// The process's chain of the model's plain functions (InitChain, StepRK,
+// Accel, FindFront and the energies without a row), which the model's tests
+// use. The engines hold rows of their own and never touch it.
+extern Soliton Sol;
+
+// InitChain on Sol, K and FrontIndex.
 void InitChain(const ChainParams& params);
 
 // Bytes of memory the chain takes per pendulum: Phi, Omega and the twelve

@@ -4,7 +4,9 @@
 #include "model/doubletile.h"
 #include "model/exactmath.h"
 #include "model/fpfault.h"
+#include "model/front.h"
 #include "model/memory.h"
+#include "model/rowinit.h"
 #include "model/step.h"
 #include "model/threads.h"
 
@@ -24,9 +26,6 @@ namespace {
 // less than handing it over.
 constexpr std::int32_t MinimumTilesPerThread = 4;
 
-constexpr double CrestMargin = 0.01;     // m
-constexpr double LiftThreshold = 0.0005; // m
-
 std::size_t Index(std::int32_t i, std::int32_t n)
 {
     if (i < 0 || i >= n)
@@ -44,37 +43,12 @@ void DoubleEngine::Init(const ChainParams& params)
     CheckChainParams(params);
     const DoubleParams d = ToDoubleParams(params);
 
-    ClearFloatingPointFaults();
-    const double springK = d.Prestression / d.Spacing;
-    CheckFloatingPointFaultsAfter(springK);
-
-    const std::size_t n = static_cast<std::size_t>(params.Count);
-    std::vector<double> phi(n, 0.0);
-    std::vector<double> omega(n, 0.0);
-    omega[0] = d.AngularVelocity;
-    std::vector<double> newPhi(n);
-    std::vector<double> newOmega(n);
-
-    // Nothing below can fail.
-    newPhi_.swap(newPhi);
-    newOmega_.swap(newOmega);
-    row_.N = params.Count;
-    row_.ArmLength = d.ArmLength;
-    row_.CMPos = d.CMPos;
-    row_.Inertia = d.Inertia;
-    row_.SpringK = springK;
-    row_.Spacing = d.Spacing;
-    row_.Mass = d.Mass;
-    row_.InnerRadius = d.InnerRadius;
-    row_.Mu = d.Mu;
-    row_.Dt = d.Dt;
-    row_.Time = 0;
-    row_.G = static_cast<double>(Gravity);
-    row_.MaxAngle = params.MaxAngle;
-    row_.UseMaxAngle = params.UseMaxAngle;
-    row_.Driving = true;
-    row_.Phi.swap(phi);
-    row_.Omega.swap(omega);
+    InitRow<double>(row_, d, params, [this](std::size_t n) {
+        return [this, newPhi = std::vector<double>(n), newOmega = std::vector<double>(n)]() mutable {
+            newPhi_.swap(newPhi);
+            newOmega_.swap(newOmega);
+        };
+    });
     params_ = params;
     front_ = 0;
     clock_ = {0, 0, d.AngularVelocity};
@@ -93,15 +67,7 @@ void DoubleEngine::SetEnds(const Ends& ends)
 
 void DoubleEngine::TakeEnds()
 {
-    if (row_.N < 2 || ends_ == DefaultEnds)
-        return;
-    if (!DrivenFirst(ends_) && row_.Driving) {
-        row_.Driving = false;
-        row_.Omega[0] = 0;
-    }
-    for (std::int32_t i : {0, row_.N - 1})
-        if (HeldAtRest(ends_, i, row_.N))
-            row_.Omega[static_cast<std::size_t>(i)] = 0;
+    soliton::TakeEnds(row_, ends_);
 }
 
 void DoubleEngine::SetScheme(const Scheme& scheme)
@@ -227,14 +193,11 @@ void DoubleEngine::Step()
             newPhi0 = static_cast<double>(row_.UseMaxAngle ? row_.MaxAngle : clock_.StartAngle);
         }
     }
-    if (static_cast<long double>(newPhi0) > TwoPi && driving && !row_.UseMaxAngle && !exact) {
+    const DriveEnd ended = HeldDriveEnd(newPhi0, driving && !exact, row_.UseMaxAngle, row_.MaxAngle);
+    if (ended != DriveEnd::None)
         driving = false;
-        newPhi0 = 0;
-    }
-    if (static_cast<long double>(newPhi0) > row_.MaxAngle && driving && row_.UseMaxAngle && !exact) {
-        driving = false;
+    if (ended == DriveEnd::Stopped)
         stopped = true;
-    }
     if (stopped)
         step.From = nullptr;
 
@@ -278,43 +241,9 @@ void DoubleEngine::Step()
         stageVelocities_ = first.FirstStageVelocities;
 }
 
-std::int32_t DoubleEngine::HighestCrest() const
-{
-    const std::vector<double>& phi = row_.Phi;
-    const double l = row_.ArmLength;
-    // As in the extended scan: neighbours whose angles differ by d differ in
-    // height by at most |l d|, so below the bound no crest test can pass. A
-    // non-finite d never passes, so such angles still reach the cosine.
-    const double bound = 0.009 - std::fabs(l) * 0x1p-50;
-    const auto tip = [&](std::int32_t i) { return l * PortableCos(phi[i]); };
-    for (std::int32_t i = row_.N - 2; i >= 1; --i) {
-        if (std::fabs(l * (phi[i] - phi[i + 1])) < bound)
-            continue;
-        const double height = -tip(i);
-        if (!(height > CrestMargin - tip(i + 1)))
-            continue;
-        if (height > CrestMargin - tip(i - 1))
-            return i;
-    }
-    return -1;
-}
-
-std::int32_t DoubleEngine::HighestLifted() const
-{
-    for (std::int32_t i = row_.N - 1; i >= 0; --i)
-        if (LiftThreshold < std::fabs(1 - PortableCos(row_.Phi[i])) * row_.ArmLength)
-            return i;
-    return -1;
-}
-
 std::int32_t DoubleEngine::FindFront()
 {
-    ClearFloatingPointFaults();
-    const std::int32_t found = row_.UseMaxAngle ? HighestLifted() : HighestCrest();
-    CheckFloatingPointFaults();
-    if (found >= 0)
-        front_ = found;
-    return front_;
+    return FindFrontOf(row_, front_, PlainCrestTests<double>{row_.Phi, row_.ArmLength});
 }
 
 long double DoubleEngine::Angle(std::int32_t i) const

@@ -55,8 +55,6 @@ private:
     void StepScheme();
     // Puts the row's start as its ends have it (see ExtendedEngine).
     void TakeEnds();
-    std::int32_t HighestCrest() const;
-    std::int32_t HighestLifted() const;
 
     ChainParams params_;
     DoubleRow row_;

@@ -7,34 +7,49 @@
 
 namespace soliton {
 
-long double KineticEnergy()
+long double KineticEnergy(const Soliton& sol)
 {
     ClearFloatingPointFaults();
     long double sum = 0;
-    for (int i = 0; i < Sol.N; ++i)
-        sum = sum + ((Sol.Inertia * 0.5L) * Sol.Omega[i]) * Sol.Omega[i];
+    for (int i = 0; i < sol.N; ++i)
+        sum = sum + ((sol.Inertia * 0.5L) * sol.Omega[i]) * sol.Omega[i];
     CheckFloatingPointFaultsAfter(sum);
     return sum;
+}
+
+long double PotentialEnergy(const Soliton& sol)
+{
+    ClearFloatingPointFaults();
+    long double sum = 0;
+    for (int i = 0; i < sol.N; ++i)
+        sum = sum + (((1 - std::cos(sol.Phi[i])) * sol.CMPos) * sol.Mass) * sol.G;
+    CheckFloatingPointFaultsAfter(sum);
+    return sum;
+}
+
+long double SpringEnergy(const Soliton& sol)
+{
+    ClearFloatingPointFaults();
+    long double sum = 0;
+    for (int i = 0; i + 1 < sol.N; ++i)
+        sum = sum + (1 - std::cos(sol.Phi[i] - sol.Phi[i + 1])) * ((sol.SpringK * sol.ArmLength) * sol.ArmLength);
+    CheckFloatingPointFaultsAfter(sum);
+    return sum;
+}
+
+long double KineticEnergy()
+{
+    return KineticEnergy(Sol);
 }
 
 long double PotentialEnergy()
 {
-    ClearFloatingPointFaults();
-    long double sum = 0;
-    for (int i = 0; i < Sol.N; ++i)
-        sum = sum + (((1 - std::cos(Sol.Phi[i])) * Sol.CMPos) * Sol.Mass) * Sol.G;
-    CheckFloatingPointFaultsAfter(sum);
-    return sum;
+    return PotentialEnergy(Sol);
 }
 
 long double SpringEnergy()
 {
-    ClearFloatingPointFaults();
-    long double sum = 0;
-    for (int i = 0; i + 1 < Sol.N; ++i)
-        sum = sum + (1 - std::cos(Sol.Phi[i] - Sol.Phi[i + 1])) * ((Sol.SpringK * Sol.ArmLength) * Sol.ArmLength);
-    CheckFloatingPointFaultsAfter(sum);
-    return sum;
+    return SpringEnergy(Sol);
 }
 
 } // namespace soliton

@@ -176,10 +176,9 @@ public:
 // anything, but for those of memory and of the parameters in double.
 void CheckEngineState(const EngineState& state, soliton::Precision precision);
 
-// A new engine of the given precision, without a row. The extended engine
-// works on the process's one extended chain (Sol, K, FrontIndex), so that its
-// results are those of StepRK bit for bit: while one lives, a second is
-// refused (std::runtime_error). Each double engine has a row of its own.
+// A new engine of the given precision, without a row. Each engine holds a row
+// of its own; the extended engine's results are those of StepRK bit for bit.
+// Any number live at once, on any threads, each used by one thread at a time.
 std::unique_ptr<Engine> MakeEngine(Precision precision);
 
 // Bytes of memory an engine of precision takes per pendulum of its row.

@@ -4,10 +4,10 @@
 #include "model/energy.h"
 #include "model/fpfault.h"
 #include "model/front.h"
+#include "model/rowinit.h"
 #include "model/step.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -16,30 +16,11 @@
 
 namespace soliton {
 
-namespace {
-
-// Whether an extended engine lives, holding the process's one chain.
-std::atomic<bool> chainHeld{false};
-
-} // namespace
-
-ExtendedEngine::ExtendedEngine()
-{
-    if (chainHeld.exchange(true))
-        throw std::runtime_error("An extended engine already works on the process's one extended chain; a second "
-                                 "would share its row: end the first, or use the double engine");
-}
-
-ExtendedEngine::~ExtendedEngine()
-{
-    chainHeld = false;
-}
-
 void ExtendedEngine::Init(const ChainParams& params)
 {
     CheckScheme(scheme_, params);
     CheckEnds(ends_, params);
-    InitChain(params);
+    InitChain(sol_, k_, front_, params);
     params_ = params;
     clock_ = {0, 0, params.AngularVelocity};
     stepper_.Forget();
@@ -48,7 +29,7 @@ void ExtendedEngine::Init(const ChainParams& params)
 
 void ExtendedEngine::SetEnds(const Ends& ends)
 {
-    if (Sol.N >= 2)
+    if (sol_.N >= 2)
         CheckEnds(ends, params_);
     ends_ = ends;
     stepper_.Forget();
@@ -57,29 +38,21 @@ void ExtendedEngine::SetEnds(const Ends& ends)
 
 void ExtendedEngine::TakeEnds()
 {
-    if (Sol.N < 2 || ends_ == DefaultEnds)
-        return;
-    if (!DrivenFirst(ends_) && Sol.Driving) {
-        Sol.Driving = false;
-        Sol.Omega[0] = 0;
-    }
-    for (std::int32_t i : {0, Sol.N - 1})
-        if (HeldAtRest(ends_, i, Sol.N))
-            Sol.Omega[static_cast<std::size_t>(i)] = 0;
+    soliton::TakeEnds(sol_, ends_);
 }
 
 void ExtendedEngine::SetScheme(const Scheme& scheme)
 {
     CheckScheme(scheme, params_);
-    if (Sol.N >= 2 && Sol.Driving && scheme.DriveMode == Drive::Exact && scheme_.DriveMode != Drive::Exact)
-        clock_ = {Sol.Phi[0], Sol.Time, params_.AngularVelocity};
+    if (sol_.N >= 2 && sol_.Driving && scheme.DriveMode == Drive::Exact && scheme_.DriveMode != Drive::Exact)
+        clock_ = {sol_.Phi[0], sol_.Time, params_.AngularVelocity};
     scheme_ = scheme;
     stepper_.Forget();
 }
 
 std::int32_t ExtendedEngine::Count() const
 {
-    return Sol.N;
+    return sol_.N;
 }
 
 void ExtendedEngine::Step()
@@ -89,33 +62,33 @@ void ExtendedEngine::Step()
         return;
     }
     if (scheme_ == Scheme{}) {
-        StepRK();
+        StepRK(sol_, k_);
         return;
     }
-    if (Sol.N < 2)
+    if (sol_.N < 2)
         throw std::logic_error("There is no chain to step: build one with at least 2 pendulums first");
-    const std::size_t n = static_cast<std::size_t>(Sol.N);
-    const SchemeRow<long double> row{Sol.Phi, Sol.Omega, Sol.Time, Sol.Driving, Sol.Dt, Sol.UseMaxAngle, Sol.MaxAngle};
-    stepper_.Step(scheme_, row, clock_, [n](const long double* p, const long double* v, long double* a) {
-        Accel({p, n}, {v, n}, {a, n});
+    const std::size_t n = static_cast<std::size_t>(sol_.N);
+    const SchemeRow<long double> row{sol_.Phi, sol_.Omega, sol_.Time, sol_.Driving, sol_.Dt, sol_.UseMaxAngle, sol_.MaxAngle};
+    stepper_.Step(scheme_, row, clock_, [this, n](const long double* p, const long double* v, long double* a) {
+        Accel(sol_, {p, n}, {v, n}, {a, n});
     });
 }
 
 void ExtendedEngine::StepWithEnds()
 {
-    if (Sol.N < 2)
+    if (sol_.N < 2)
         throw std::logic_error("There is no chain to step: build one with at least 2 pendulums first");
-    const std::size_t n = static_cast<std::size_t>(Sol.N);
-    const bool firstHeld = HeldAtRest(ends_, 0, Sol.N);
-    const bool lastHeld = HeldAtRest(ends_, Sol.N - 1, Sol.N);
+    const std::size_t n = static_cast<std::size_t>(sol_.N);
+    const bool firstHeld = HeldAtRest(ends_, 0, sol_.N);
+    const bool lastHeld = HeldAtRest(ends_, sol_.N - 1, sol_.N);
     const bool ring = ends_.Ring;
-    const SchemeRow<long double> row{Sol.Phi, Sol.Omega, Sol.Time, Sol.Driving, Sol.Dt, Sol.UseMaxAngle, Sol.MaxAngle};
+    const SchemeRow<long double> row{sol_.Phi, sol_.Omega, sol_.Time, sol_.Driving, sol_.Dt, sol_.UseMaxAngle, sol_.MaxAngle};
     // A held end has no acceleration and, at rest, stays exactly where it
     // stands in every stage of every scheme.
-    stepper_.Step(scheme_, row, clock_, [=](const long double* p, const long double* v, long double* a) {
-        Accel({p, n}, {v, n}, {a, n});
+    stepper_.Step(scheme_, row, clock_, [=, this](const long double* p, const long double* v, long double* a) {
+        Accel(sol_, {p, n}, {v, n}, {a, n});
         if (ring)
-            CloseRing({p, n}, {v, n}, {a, n});
+            CloseRing(sol_, {p, n}, {v, n}, {a, n});
         if (firstHeld)
             a[0] = 0;
         if (lastHeld)
@@ -125,98 +98,98 @@ void ExtendedEngine::StepWithEnds()
 
 void ExtendedEngine::DriveAgain()
 {
-    if (Sol.N < 2)
+    if (sol_.N < 2)
         throw std::logic_error("There is no chain to drive again: build one with at least 2 pendulums first");
     if (!DrivenFirst(ends_))
         throw std::logic_error("Drive again needs a driven first pendulum, and the row's ends are " + EndsName(ends_));
-    if (Sol.UseMaxAngle)
+    if (sol_.UseMaxAngle)
         throw std::logic_error("Drive again works in full-turn mode only: in max-angle mode the end of the drive "
                                "stops the whole row");
     // remainder is exact, so the angle changes by whole turns of TwoPi, the
     // drive's own limit.
-    const long double angle = std::remainder(Sol.Phi[0], TwoPi);
-    Sol.Phi[0] = angle;
-    Sol.Omega[0] = params_.AngularVelocity;
-    Sol.Driving = true;
-    clock_ = {angle, Sol.Time, params_.AngularVelocity};
+    const long double angle = std::remainder(sol_.Phi[0], TwoPi);
+    sol_.Phi[0] = angle;
+    sol_.Omega[0] = params_.AngularVelocity;
+    sol_.Driving = true;
+    clock_ = {angle, sol_.Time, params_.AngularVelocity};
 }
 
 std::int32_t ExtendedEngine::FindFront()
 {
-    return soliton::FindFront();
+    return soliton::FindFront(sol_, front_);
 }
 
 std::int32_t ExtendedEngine::Front() const
 {
-    return FrontIndex;
+    return front_;
 }
 
 long double ExtendedEngine::Time() const
 {
-    return Sol.Time;
+    return sol_.Time;
 }
 
 bool ExtendedEngine::Driving() const
 {
-    return Sol.Driving;
+    return sol_.Driving;
 }
 
 long double ExtendedEngine::Angle(std::int32_t i) const
 {
-    return Sol.Phi[static_cast<std::size_t>(i)];
+    return sol_.Phi[static_cast<std::size_t>(i)];
 }
 
 long double ExtendedEngine::AngularVelocity(std::int32_t i) const
 {
-    return Sol.Omega[static_cast<std::size_t>(i)];
+    return sol_.Omega[static_cast<std::size_t>(i)];
 }
 
 void ExtendedEngine::ReadRow(std::span<long double> angles, std::span<long double> velocities) const
 {
     CheckRowLength(angles.size(), velocities.size(), Count());
-    std::copy_n(Sol.Phi.begin(), angles.size(), angles.begin());
-    std::copy_n(Sol.Omega.begin(), velocities.size(), velocities.begin());
+    std::copy_n(sol_.Phi.begin(), angles.size(), angles.begin());
+    std::copy_n(sol_.Omega.begin(), velocities.size(), velocities.begin());
 }
 
 void ExtendedEngine::WriteRow(std::span<const long double> angles, std::span<const long double> velocities)
 {
     CheckRowLength(angles.size(), velocities.size(), Count());
-    std::copy(angles.begin(), angles.end(), Sol.Phi.begin());
-    std::copy(velocities.begin(), velocities.end(), Sol.Omega.begin());
-    if (!angles.empty() && Sol.Driving)
-        clock_ = {angles[0], Sol.Time, params_.AngularVelocity};
+    std::copy(angles.begin(), angles.end(), sol_.Phi.begin());
+    std::copy(velocities.begin(), velocities.end(), sol_.Omega.begin());
+    if (!angles.empty() && sol_.Driving)
+        clock_ = {angles[0], sol_.Time, params_.AngularVelocity};
     TakeEnds();
 }
 
 void ExtendedEngine::SetPendulum(std::int32_t i, long double angle, long double angularVelocity)
 {
-    if (i < 0 || i >= Sol.N)
-        throw std::out_of_range("There is no pendulum " + std::to_string(i) + " in a row of " + std::to_string(Sol.N));
-    Sol.Phi[static_cast<std::size_t>(i)] = angle;
-    Sol.Omega[static_cast<std::size_t>(i)] = angularVelocity;
-    if (i == 0 && Sol.Driving)
-        clock_ = {angle, Sol.Time, params_.AngularVelocity};
+    if (i < 0 || i >= sol_.N)
+        throw std::out_of_range("There is no pendulum " + std::to_string(i) + " in a row of " + std::to_string(sol_.N));
+    sol_.Phi[static_cast<std::size_t>(i)] = angle;
+    sol_.Omega[static_cast<std::size_t>(i)] = angularVelocity;
+    if (i == 0 && sol_.Driving)
+        clock_ = {angle, sol_.Time, params_.AngularVelocity};
     TakeEnds();
 }
 
 long double ExtendedEngine::KineticEnergy() const
 {
-    return soliton::KineticEnergy();
+    return soliton::KineticEnergy(sol_);
 }
 
 long double ExtendedEngine::PotentialEnergy() const
 {
-    return soliton::PotentialEnergy();
+    return soliton::PotentialEnergy(sol_);
 }
 
 long double ExtendedEngine::SpringEnergy() const
 {
-    const long double bands = soliton::SpringEnergy();
-    if (!ends_.Ring || Sol.N < 2)
+    const long double bands = soliton::SpringEnergy(sol_);
+    if (!ends_.Ring || sol_.N < 2)
         return bands;
     ClearFloatingPointFaults();
     const long double closing =
-        (1 - std::cos(Sol.Phi[Sol.N - 1] - Sol.Phi[0])) * ((Sol.SpringK * Sol.ArmLength) * Sol.ArmLength);
+        (1 - std::cos(sol_.Phi[sol_.N - 1] - sol_.Phi[0])) * ((sol_.SpringK * sol_.ArmLength) * sol_.ArmLength);
     const long double sum = bands + closing;
     CheckFloatingPointFaultsAfter(sum);
     return sum;
@@ -224,23 +197,23 @@ long double ExtendedEngine::SpringEnergy() const
 
 EngineState ExtendedEngine::SaveState() const
 {
-    if (Sol.N < 2)
+    if (sol_.N < 2)
         throw std::logic_error("There is no chain to save: build one with at least 2 pendulums first");
     EngineState state;
     state.Precision = soliton::Precision::Extended;
     state.Params = params_;
     state.Method = scheme_;
     state.Ends = ends_;
-    state.Angles = Sol.Phi;
-    state.Velocities = Sol.Omega;
-    state.Time = Sol.Time;
-    state.Driving = Sol.Driving;
-    state.Front = FrontIndex;
+    state.Angles = sol_.Phi;
+    state.Velocities = sol_.Omega;
+    state.Time = sol_.Time;
+    state.Driving = sol_.Driving;
+    state.Front = front_;
     state.DriveStartAngle = clock_.StartAngle;
     state.DriveStartTime = clock_.StartTime;
     state.DriveRate = clock_.Rate;
     for (std::size_t s = 0; s < 3; ++s)
-        state.CarriedStageVelocities[s] = K[s].Vel[0];
+        state.CarriedStageVelocities[s] = k_[s].Vel[0];
     return state;
 }
 
@@ -250,14 +223,14 @@ void ExtendedEngine::RestoreState(const EngineState& state)
     std::vector<long double> phi = state.Angles;
     std::vector<long double> omega = state.Velocities;
     // The last call that can fail, and it changes nothing when it does.
-    InitChain(state.Params);
-    Sol.Phi.swap(phi);
-    Sol.Omega.swap(omega);
-    Sol.Time = state.Time;
-    Sol.Driving = state.Driving;
-    FrontIndex = state.Front;
+    InitChain(sol_, k_, front_, state.Params);
+    sol_.Phi.swap(phi);
+    sol_.Omega.swap(omega);
+    sol_.Time = state.Time;
+    sol_.Driving = state.Driving;
+    front_ = state.Front;
     for (std::size_t s = 0; s < 3; ++s)
-        K[s].Vel[0] = state.CarriedStageVelocities[s];
+        k_[s].Vel[0] = state.CarriedStageVelocities[s];
     params_ = state.Params;
     scheme_ = state.Method;
     ends_ = state.Ends;

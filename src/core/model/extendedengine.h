@@ -1,18 +1,20 @@
 #pragma once
 
+#include "model/chain.h"
 #include "model/engine.h"
 #include "model/schemestep.h"
 
 namespace soliton {
 
-// The reference engine: the process's extended chain Sol, advanced by StepRK,
-// or by another scheme when one is chosen. It shares that one chain, so one
-// lives at a time: a second is refused.
+// The reference engine: an extended row of its own, advanced by StepRK, or by
+// another scheme when one is chosen. Its stage arrays are its own too: they
+// start at zero with the engine and keep their values across its resets (see
+// Stages), so that a run repeated on one engine goes on as it always has, and
+// a new engine starts as the program does. Any number live at once, each on
+// one thread at a time.
 class ExtendedEngine final : public Engine {
 public:
-    // Throws std::runtime_error while another extended engine lives.
-    ExtendedEngine();
-    ~ExtendedEngine() override;
+    ExtendedEngine() = default;
     ExtendedEngine(const ExtendedEngine&) = delete;
     ExtendedEngine& operator=(const ExtendedEngine&) = delete;
 
@@ -41,6 +43,13 @@ public:
     EngineState SaveState() const override;
     void RestoreState(const EngineState& state) override;
 
+    // The row, its stage arrays and its front themselves, for tests and
+    // tools that look into the chain or set it up by hand: a change made
+    // through them is the caller's to keep sound.
+    Soliton& Row() { return sol_; }
+    Stages& StageArrays() { return k_; }
+    std::int32_t& RowFront() { return front_; }
+
 private:
     // A step of a row whose ends are not the reference's, in the scheme's
     // generic form.
@@ -49,6 +58,9 @@ private:
     // at rest, out of the drive, and fixed ends at rest.
     void TakeEnds();
 
+    Soliton sol_;
+    Stages k_;
+    std::int32_t front_ = 0;
     ChainParams params_;
     Scheme scheme_;
     Ends ends_;

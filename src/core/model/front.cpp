@@ -4,27 +4,13 @@
 #include "model/fpfault.h"
 
 #include <cmath>
+#include <vector>
 
 namespace soliton {
 
 std::int32_t FrontIndex = 0;
 
 namespace {
-
-constexpr long double CrestMargin = 0.01L;     // m
-constexpr long double LiftThreshold = 0.0005L; // m
-
-// Tips of neighbours whose angles differ by d differ in height by at most
-// ArmLength |d|, since |cos a - cos b| <= |a - b|. Below the bound used here no
-// crest test can pass: it leaves a tenth of the 0.01 m margin, while the
-// rounding of the cosines and products is a few units in the last place of
-// ArmLength. A non-finite d never passes, so such angles still reach the
-// cosine and raise their fault.
-bool CannotRiseAbove(long double armLength, long double d)
-{
-    const long double bound = 0.009L - std::fabs(armLength) * 0x1p-50L;
-    return std::fabs(armLength * d) < bound;
-}
 
 // The crest tests of one scan. Each compares ArmLength cos Phi of two
 // pendulums, and an extended cosine of a large angle costs as much as a
@@ -45,8 +31,9 @@ bool CannotRiseAbove(long double armLength, long double d)
 // such small finite values raises no fault of its own.
 class CrestTests {
 public:
-    explicit CrestTests(long double armLength)
-        : armLength(armLength),
+    CrestTests(const std::vector<long double>& phi, long double armLength)
+        : phi(phi),
+          armLength(armLength),
           estimable(std::fabs(armLength) <= 1e6L),
           armLengthDouble(static_cast<double>(estimable ? armLength : 0.0L)),
           slack(1e-11 * (std::fabs(armLengthDouble) + 0.01))
@@ -67,7 +54,7 @@ public:
             if (d < -slack)
                 return false;
         }
-        return -Exact(a) > CrestMargin - Exact(b);
+        return -Exact(a) > FrontLengths<long double>::CrestMargin - Exact(b);
     }
 
 private:
@@ -86,14 +73,14 @@ private:
         Tip& t = tips[j % 3];
         if (t.index == j)
             return t;
-        const long double phi = Sol.Phi[j];
+        const long double angle = phi[j];
         t = Tip{};
         t.index = j;
-        t.estimated = estimable && std::fabs(phi) <= 1e4L;
+        t.estimated = estimable && std::fabs(angle) <= 1e4L;
         // Only values the test admits are converted, whatever the compiler
         // computes ahead of the branch: a huge angle or arm converted to
         // double would raise an overflow of its own.
-        const long double inRange = t.estimated ? phi : 0.0L;
+        const long double inRange = t.estimated ? angle : 0.0L;
         if (t.estimated)
             t.estimate = armLengthDouble * std::cos(static_cast<double>(inRange));
         return t;
@@ -102,12 +89,13 @@ private:
     long double Exact(Tip& t)
     {
         if (!t.exactKnown) {
-            t.exact = armLength * std::cos(Sol.Phi[t.index]);
+            t.exact = armLength * std::cos(phi[t.index]);
             t.exactKnown = true;
         }
         return t.exact;
     }
 
+    const std::vector<long double>& phi;
     long double armLength;
     bool estimable; // an arm length whose double value the bounds above hold for
     double armLengthDouble;
@@ -115,42 +103,16 @@ private:
     Tip tips[3];
 };
 
-// Full-turn mode: the crest of highest index, or -1.
-std::int32_t HighestCrest()
-{
-    const std::vector<long double>& phi = Sol.Phi;
-    const long double l = Sol.ArmLength;
-    CrestTests tests(l);
-    for (std::int32_t i = Sol.N - 2; i >= 1; --i) {
-        if (CannotRiseAbove(l, phi[i] - phi[i + 1]))
-            continue;
-        if (!tests.RisesAbove(i, i + 1))
-            continue;
-        if (tests.RisesAbove(i, i - 1))
-            return i;
-    }
-    return -1;
-}
-
-// Max-angle mode: the lifted pendulum of highest index, or -1.
-std::int32_t HighestLifted()
-{
-    for (std::int32_t i = Sol.N - 1; i >= 0; --i)
-        if (LiftThreshold < std::fabs(1 - std::cos(Sol.Phi[i])) * Sol.ArmLength)
-            return i;
-    return -1;
-}
-
 } // namespace
+
+std::int32_t FindFront(const Soliton& sol, std::int32_t& front)
+{
+    return FindFrontOf(sol, front, CrestTests(sol.Phi, sol.ArmLength));
+}
 
 std::int32_t FindFront()
 {
-    ClearFloatingPointFaults();
-    const std::int32_t found = Sol.UseMaxAngle ? HighestLifted() : HighestCrest();
-    CheckFloatingPointFaults();
-    if (found >= 0)
-        FrontIndex = found;
-    return FrontIndex;
+    return FindFront(Sol, FrontIndex);
 }
 
 } // namespace soliton

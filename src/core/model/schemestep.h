@@ -175,12 +175,11 @@ public:
         } else if (driven) {
             // The held drive, as in StepRK: the velocity is kept, and the
             // drive ends once the angle passes its limit.
-            if (static_cast<long double>(newPhi[0]) > TwoPi && !row.UseMaxAngle) {
-                driving = false;
-                newPhi[0] = 0;
+            const DriveEnd ended = HeldDriveEnd(newPhi[0], true, row.UseMaxAngle, row.MaxAngle);
+            driving = ended == DriveEnd::None;
+            if (ended == DriveEnd::Released) {
                 newOmega[0] = increment(0);
-            } else if (static_cast<long double>(newPhi[0]) > row.MaxAngle && row.UseMaxAngle) {
-                driving = false;
+            } else if (ended == DriveEnd::Stopped) {
                 for (std::int32_t i = 0; i < n; ++i)
                     newOmega[i] = increment(i);
             } else {

@@ -11,7 +11,7 @@
 
 namespace soliton {
 
-std::array<Kr, 4> K;
+Stages K;
 
 namespace {
 
@@ -24,14 +24,15 @@ constexpr std::int32_t MinimumPerThread = 2048;
 // into later steps. A step that faults puts them back, so that a value made
 // during a failed step never reaches a later run.
 struct CarriedStageVelocities {
+    Stages& k;
     long double v[3];
 
-    CarriedStageVelocities() : v{K[0].Vel[0], K[1].Vel[0], K[2].Vel[0]} {}
+    explicit CarriedStageVelocities(Stages& k) : k(k), v{k[0].Vel[0], k[1].Vel[0], k[2].Vel[0]} {}
 
     void Restore() const
     {
         for (int s = 0; s < 3; ++s)
-            K[s].Vel[0] = v[s];
+            k[s].Vel[0] = v[s];
     }
 };
 
@@ -45,12 +46,12 @@ struct CarriedStageVelocities {
 //
 // Stages 2 and 3, half a step ahead:
 //   Pos = (phi + (omega h) / 2) + ((a h) h) / 8,   Vel = omega + (a h) / 2
-void HalfStage(const std::vector<long double>& a, Kr& stage, int first)
+void HalfStage(const Soliton& sol, const std::vector<long double>& a, Kr& stage, int first)
 {
-    const long double h = Sol.Dt;
-    const int n = Sol.N;
-    const std::vector<long double>& phi = Sol.Phi;
-    const std::vector<long double>& omega = Sol.Omega;
+    const long double h = sol.Dt;
+    const int n = sol.N;
+    const std::vector<long double>& phi = sol.Phi;
+    const std::vector<long double>& omega = sol.Omega;
     if (first == 1)
         stage.Pos[0] = (phi[0] + (omega[0] * h) / 2) + ((a[0] * h) * h) / 8;
     SplitRows(n - first, MinimumPerThread, [&](std::int32_t begin, std::int32_t end) {
@@ -66,12 +67,12 @@ void HalfStage(const std::vector<long double>& a, Kr& stage, int first)
 
 // Stage 4, a whole step ahead:
 //   Pos = (phi + omega h) + ((a h) h) / 2,   Vel = omega + a h
-void FullStage(const std::vector<long double>& a, Kr& stage, int first)
+void FullStage(const Soliton& sol, const std::vector<long double>& a, Kr& stage, int first)
 {
-    const long double h = Sol.Dt;
-    const int n = Sol.N;
-    const std::vector<long double>& phi = Sol.Phi;
-    const std::vector<long double>& omega = Sol.Omega;
+    const long double h = sol.Dt;
+    const int n = sol.N;
+    const std::vector<long double>& phi = sol.Phi;
+    const std::vector<long double>& omega = sol.Omega;
     if (first == 1)
         stage.Pos[0] = (phi[0] + omega[0] * h) + ((a[0] * h) * h) / 2;
     SplitRows(n - first, MinimumPerThread, [&](std::int32_t begin, std::int32_t end) {
@@ -105,65 +106,63 @@ struct StepEnd {
 
 } // namespace
 
-void StepRK()
+void StepRK(Soliton& sol, Stages& k)
 {
-    if (Sol.N < 2)
+    if (sol.N < 2)
         throw std::logic_error("There is no chain to step: build one with at least 2 pendulums first");
 
-    const CarriedStageVelocities carried;
+    const CarriedStageVelocities carried(k);
     try {
-        const long double h = Sol.Dt;
-        const int n = Sol.N;
-        const int first = Sol.Driving ? 1 : 0;
-        const std::vector<long double>& omega = Sol.Omega;
+        const long double h = sol.Dt;
+        const int n = sol.N;
+        const int first = sol.Driving ? 1 : 0;
+        const std::vector<long double>& omega = sol.Omega;
 
         // a1 at the start of the step; a2 at phi + h/2 omega + h^2/8 a1.
-        Accel(Sol.Phi, omega, K[0].Acc);
-        HalfStage(K[0].Acc, K[0], first);
+        Accel(sol, sol.Phi, omega, k[0].Acc);
+        HalfStage(sol, k[0].Acc, k[0], first);
         CheckFloatingPointFaults();
-        Accel(K[0].Pos, K[0].Vel, K[1].Acc);
+        Accel(sol, k[0].Pos, k[0].Vel, k[1].Acc);
 
         // a3 at phi + h/2 omega + h^2/8 a2: this scheme forms the third stage
         // from the second stage's accelerations.
-        HalfStage(K[1].Acc, K[1], first);
+        HalfStage(sol, k[1].Acc, k[1], first);
         CheckFloatingPointFaults();
-        Accel(K[1].Pos, K[1].Vel, K[2].Acc);
+        Accel(sol, k[1].Pos, k[1].Vel, k[2].Acc);
 
         // a4 at phi + h omega + h^2/2 a3, with velocity omega + h a3.
-        FullStage(K[2].Acc, K[2], first);
+        FullStage(sol, k[2].Acc, k[2], first);
         CheckFloatingPointFaults();
-        Accel(K[2].Pos, K[2].Vel, K[3].Acc);
+        Accel(sol, k[2].Pos, k[2].Vel, k[3].Acc);
 
-        // The new row is formed in K[3].Pos and K[3].Vel, which no stage
-        // reads, and swapped into Sol only once it is known to be sound.
-        std::vector<long double>& newPhi = K[3].Pos;
-        std::vector<long double>& newOmega = K[3].Vel;
+        // The new row is formed in k[3].Pos and k[3].Vel, which no stage
+        // reads, and swapped into the row only once it is known to be sound.
+        std::vector<long double>& newPhi = k[3].Pos;
+        std::vector<long double>& newOmega = k[3].Vel;
         const StepEnd end{h,
-                          Sol.Phi.data(),
+                          sol.Phi.data(),
                           omega.data(),
-                          K[0].Acc.data(),
-                          K[1].Acc.data(),
-                          K[2].Acc.data(),
-                          K[3].Acc.data()};
+                          k[0].Acc.data(),
+                          k[1].Acc.data(),
+                          k[2].Acc.data(),
+                          k[3].Acc.data()};
 
         // The first pendulum's new angle comes first: the drive ends on it,
         // strictly beyond the limit, and an ending drive sets velocities to
         // rest. from and from0 are the velocities the increments below are
         // added to.
         newPhi[0] = end.NewAngle(0);
-        bool driving = Sol.Driving;
+        bool driving = sol.Driving;
         const long double* from = omega.data();
         long double from0 = omega[0];
-        if (newPhi[0] > TwoPi && driving && !Sol.UseMaxAngle) {
+        const DriveEnd ended = HeldDriveEnd(newPhi[0], driving, sol.UseMaxAngle, sol.MaxAngle);
+        if (ended != DriveEnd::None) {
             driving = false;
-            newPhi[0] = 0;
             from0 = 0;
         }
-        if (newPhi[0] > Sol.MaxAngle && driving && Sol.UseMaxAngle) {
-            driving = false;
+        if (ended == DriveEnd::Stopped) {
             std::fill(newOmega.begin(), newOmega.end(), 0.0L);
             from = newOmega.data();
-            from0 = 0;
         }
 
         // phi += h omega + h^2/6 (a1 + a2 + a3), the driven pendulum included;
@@ -181,17 +180,22 @@ void StepRK()
             }
         });
 
-        const long double newTime = Sol.Time + h;
+        const long double newTime = sol.Time + h;
         CheckFloatingPointFaultsAfter(newTime);
 
-        std::swap(Sol.Phi, newPhi);
-        std::swap(Sol.Omega, newOmega);
-        Sol.Time = newTime;
-        Sol.Driving = driving;
+        std::swap(sol.Phi, newPhi);
+        std::swap(sol.Omega, newOmega);
+        sol.Time = newTime;
+        sol.Driving = driving;
     } catch (...) {
         carried.Restore();
         throw;
     }
+}
+
+void StepRK()
+{
+    StepRK(Sol, K);
 }
 
 } // namespace soliton

@@ -1,6 +1,7 @@
 // The analysis window follows the main window's row: opened, ticked, stepped,
 // reset, closed.
 
+#include "tests/app/form/windowrow.h"
 #include "analysiswindow/analysiswindow.h"
 #include "analysis/colourmap.h"
 #include "analysis/discretekink.h"
@@ -30,7 +31,7 @@ class TestAnalysisWindow : public RecordingWindowTest {
     // The slot of the map the row's time falls in.
     static std::int64_t SlotNow(const SpaceTimeMap& map)
     {
-        return std::llround(static_cast<double>(Sol.Time) / map.SlotDuration());
+        return std::llround(static_cast<double>(WindowRow().Time) / map.SlotDuration());
     }
 
 private slots:
@@ -51,7 +52,7 @@ private slots:
         QCOMPARE(window->Energies().Total().Points().back().Time, 0.0);
         for (int tick = 1; tick <= 3; ++tick)
             form->Timer1Timer();
-        QVERIFY(chain.Time() != Sol.Time);
+        QVERIFY(chain.Time() != WindowRow().Time);
         QCOMPARE(window->Energies().Total().Points().size(), std::size_t{4});
         const auto& last = window->Energies().Total().Points().back();
         QCOMPARE(last.Time, static_cast<double>(chain.Time()));
@@ -210,7 +211,7 @@ private slots:
 
         form->Button3Click();
         QCOMPARE(window->Energies().Total().Points().size(), std::size_t{2});
-        QCOMPARE(window->Energies().Total().Points().back().Time, static_cast<double>(Sol.Time));
+        QCOMPARE(window->Energies().Total().Points().back().Time, static_cast<double>(WindowRow().Time));
 
         for (int tick = 1; tick <= 4; ++tick) {
             form->Timer1Timer();

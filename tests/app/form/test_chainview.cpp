@@ -1,3 +1,4 @@
+#include "tests/app/form/windowrow.h"
 #include "form/drawchain.h"
 #include "model/fpfault.h"
 #include "form/imageview.h"
@@ -29,10 +30,10 @@ void Spoil(ChainForm& form, Fault fault)
 {
     switch (fault) {
     case Fault::InfiniteAngle:
-        Sol.Phi[3] = std::numeric_limits<long double>::infinity();
+        WindowRow().Phi[3] = std::numeric_limits<long double>::infinity();
         break;
     case Fault::NanAngle:
-        Sol.Phi[3] = std::numeric_limits<long double>::quiet_NaN();
+        WindowRow().Phi[3] = std::numeric_limits<long double>::quiet_NaN();
         break;
     case Fault::ScaleBeyond64Bits: {
         ChainParams params = DefaultChainParams();
@@ -41,10 +42,10 @@ void Spoil(ChainForm& form, Fault fault)
         break;
     }
     case Fault::KineticEnergyOverflow:
-        Sol.Omega[0] = 1e3000L;
+        WindowRow().Omega[0] = 1e3000L;
         break;
     case Fault::TimeNotFinite:
-        Sol.Time = std::numeric_limits<long double>::infinity();
+        WindowRow().Time = std::numeric_limits<long double>::infinity();
         break;
     }
 }
@@ -136,7 +137,7 @@ private slots:
             params.Count = count;
             form->Chain().Init(params);
             for (int i = 58; i < 66; ++i)
-                Sol.Phi[i] = 0.4L * (i - 57);
+                WindowRow().Phi[i] = 0.4L * (i - 57);
             DrawChain(*form);
             return form->Image1->Picture().copy();
         };
@@ -238,7 +239,7 @@ private slots:
         QFETCH(QString, caption);
 
         QLocale::setDefault(locale);
-        Sol.Time = time;
+        WindowRow().Time = time;
         DrawChain(*form);
         QCOMPARE(form->LabelTime->text(), caption);
     }
@@ -268,7 +269,7 @@ private slots:
         QFETCH(QString, timeCaption);
 
         DrawChain(*form);
-        Sol.Time = 1;
+        WindowRow().Time = 1;
         Spoil(*form, fault);
         try {
             DrawChain(*form);
@@ -289,8 +290,8 @@ private slots:
 
     void noChainIsRefused()
     {
-        Sol = Soliton{};
-        QVERIFY_THROWS_EXCEPTION(std::logic_error, DrawChain(*form));
+        WindowRow() = Soliton{};
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, DrawChain());
         QVERIFY(form->Image1->Picture().isNull());
     }
 

@@ -1,3 +1,4 @@
+#include "tests/app/form/windowrow.h"
 #include "form/imageview.h"
 #include "text/numbertext.h"
 #include "tests/app/form/recordingwindow.h"
@@ -49,7 +50,7 @@ class TestCommands : public RecordingWindowTest {
 
     QString TimeCaption() const
     {
-        return QStringLiteral("Time : ") + QString::fromStdString(FormatReadout(Sol.Time, '.')) + " s";
+        return QStringLiteral("Time : ") + QString::fromStdString(FormatReadout(WindowRow().Time, '.')) + " s";
     }
 
 private slots:
@@ -105,14 +106,14 @@ private slots:
         }
         if (state == State::StoppedWithChain)
             form->Button2Click();
-        const long double before = Sol.Time;
+        const long double before = WindowRow().Time;
 
         Run(command);
 
         QCOMPARE(reports.size(), 0u);
         QCOMPARE(form->Timer1->isActive(), runningAfter);
         QCOMPARE(form->Button2->text(), captionAfter);
-        QCOMPARE(Sol.N, 22);
+        QCOMPARE(WindowRow().N, 22);
         long double expected = before;
         switch (timeAfter) {
         case TimeAfter::Zero:
@@ -121,14 +122,14 @@ private slots:
         case TimeAfter::Unchanged:
             break;
         case TimeAfter::OneStepMore:
-            expected = before + Sol.Dt;
+            expected = before + WindowRow().Dt;
             break;
         case TimeAfter::OneTickMore:
             for (int step = 0; step < 300; ++step)
-                expected = expected + Sol.Dt;
+                expected = expected + WindowRow().Dt;
             break;
         }
-        QVERIFY(Sol.Time == expected);
+        QVERIFY(WindowRow().Time == expected);
         QVERIFY(!form->Image1->Picture().isNull());
         QCOMPARE(form->LabelTime->text(), TimeCaption());
     }
@@ -139,10 +140,10 @@ private slots:
         form->Button2Click();
         QCOMPARE(form->Timer1->interval(), 100);
         QVERIFY(form->Timer1->remainingTime() > 0);
-        QCOMPARE(Sol.Time, 0.0L);
+        QCOMPARE(WindowRow().Time, 0.0L);
         QSignalSpy ticks(form->Timer1, &QTimer::timeout);
         QVERIFY(ticks.wait(2000));
-        QVERIFY(Sol.Time > 0.0299L);
+        QVERIFY(WindowRow().Time > 0.0299L);
         QVERIFY(!form->LabelTime->text().endsWith(QStringLiteral(": 0 s")));
     }
 
@@ -165,8 +166,8 @@ private slots:
         form->Button1Click();
         form->Timer1Timer();
         QCOMPARE(reports.size(), 0u);
-        QVERIFY(Sol.ArmLength == 0.34L);
-        QVERIFY(Sol.Spacing == 0.047L);
+        QVERIFY(WindowRow().ArmLength == 0.34L);
+        QVERIFY(WindowRow().Spacing == 0.047L);
         QCOMPARE(form->LabelTime->text(), caption);
     }
 
@@ -186,20 +187,20 @@ private slots:
         form->Button1Click();
 
         QCOMPARE(reports.size(), 0u);
-        QCOMPARE(Sol.N, 7);
-        QVERIFY(Sol.ArmLength == 0.25L);
-        QVERIFY(Sol.Inertia == 0.003L);
-        QVERIFY(Sol.SpringK == 4.5L / 0.05L);
-        QVERIFY(Sol.Spacing == 0.05L);
-        QVERIFY(Sol.Mass == 0.6L);
-        QVERIFY(Sol.CMPos == 0.125L);
-        QVERIFY(Sol.Scale == 200.0L);
-        QVERIFY(Sol.Dt == 0.0002L);
-        QVERIFY(Sol.MaxAngle == 3.0L);
-        QVERIFY(Sol.InnerRadius == 0.01L);
-        QVERIFY(Sol.Mu == 0.1L);
-        QVERIFY(Sol.Omega[0] == 2.0L);
-        QVERIFY(Sol.UseMaxAngle);
+        QCOMPARE(WindowRow().N, 7);
+        QVERIFY(WindowRow().ArmLength == 0.25L);
+        QVERIFY(WindowRow().Inertia == 0.003L);
+        QVERIFY(WindowRow().SpringK == 4.5L / 0.05L);
+        QVERIFY(WindowRow().Spacing == 0.05L);
+        QVERIFY(WindowRow().Mass == 0.6L);
+        QVERIFY(WindowRow().CMPos == 0.125L);
+        QVERIFY(WindowRow().Scale == 200.0L);
+        QVERIFY(WindowRow().Dt == 0.0002L);
+        QVERIFY(WindowRow().MaxAngle == 3.0L);
+        QVERIFY(WindowRow().InnerRadius == 0.01L);
+        QVERIFY(WindowRow().Mu == 0.1L);
+        QVERIFY(WindowRow().Omega[0] == 2.0L);
+        QVERIFY(WindowRow().UseMaxAngle);
     }
 
     // The forms each conversion accepts and refuses, with the locale's
@@ -259,14 +260,14 @@ private slots:
         const bool count = control == QStringLiteral("EditPocet");
         if (accepted) {
             QCOMPARE(reports.size(), 0u);
-            QVERIFY(count ? Sol.N == value : Sol.ArmLength == value);
+            QVERIFY(count ? WindowRow().N == value : WindowRow().ArmLength == value);
         } else {
             QCOMPARE(reports.size(), 1u);
             const QString expected = count ? QStringLiteral("N: '%1' is not a valid integer value").arg(text)
                                            : QStringLiteral("Length of arm: '%1' is not a valid floating point value")
                                                  .arg(text);
             QCOMPARE(reports[0].message, expected);
-            QVERIFY(Sol.Phi.empty());
+            QVERIFY(WindowRow().Phi.empty());
         }
     }
 
@@ -336,7 +337,7 @@ private slots:
 
         QCOMPARE(reports.size(), 1u);
         QCOMPARE(reports[0].message, QStringLiteral("dt = '0,0001' is not a valid floating point value"));
-        QVERIFY(Sol.Phi.empty());
+        QVERIFY(WindowRow().Phi.empty());
         QVERIFY(!form->Timer1->isActive());
         QCOMPARE(form->Button2->text(), QStringLiteral("Start/Stop"));
         QVERIFY(form->Image1->Picture().isNull());

@@ -1,3 +1,4 @@
+#include "tests/app/form/windowrow.h"
 #include "form/decimalseparator.h"
 #include "text/parameters.h"
 #include "tests/app/form/recordingwindow.h"
@@ -151,7 +152,7 @@ private slots:
             form->Button2Click();
             form->Timer1Timer();
             QCOMPARE(reports.size(), 0u);
-            QVERIFY(FrontIndex != 0);
+            QVERIFY(WindowChain().RowFront() != 0);
         }
         const Snapshot before = Snapshot::Of(*form);
 
@@ -191,7 +192,7 @@ private slots:
         QCOMPARE(after.timerActive, before.timerActive);
         QCOMPARE(after.startStopCaption, before.startStopCaption);
         if (entry == Entry::StartWithNoChain)
-            QVERIFY(Sol.Phi.empty());
+            QVERIFY(WindowRow().Phi.empty());
     }
 
     // A chain that faults while it runs is reported once, with the animation

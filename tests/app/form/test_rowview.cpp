@@ -1,3 +1,4 @@
+#include "tests/app/form/windowrow.h"
 #include "form/drawchain.h"
 #include "model/fpfault.h"
 #include "model/front.h"
@@ -212,7 +213,7 @@ private slots:
         QFETCH(std::int32_t, front);
 
         Row(count);
-        Sol.Phi[front] = std::numbers::pi_v<long double>;
+        WindowRow().Phi[front] = std::numbers::pi_v<long double>;
         form->FitRow();
         DrawChain(*form);
 
@@ -245,18 +246,18 @@ private slots:
         QFETCH(double, turnPerPendulum);
         Row(1000);
         for (int i = 0; i < 1000; ++i)
-            Sol.Phi[i] = turnPerPendulum * i;
+            WindowRow().Phi[i] = turnPerPendulum * i;
         form->FitRow();
         DrawChain(*form);
 
         const ViewMapping& mapping = form->Image1->View().Mapping();
         const double step = 0.047 * mapping.ScaleX;
-        const int frontColumn = int(std::lround(mapping.OriginX + FrontIndex * step));
+        const int frontColumn = int(std::lround(mapping.OriginX + WindowChain().RowFront() * step));
         std::vector<int> top(900, 1 << 30);
         std::vector<int> bottom(900, -(1 << 30));
         for (int i = 0; i < 1000; ++i) {
             const int c = int(mapping.OriginX + i * step + 0.5);
-            const int y = int(std::llrint(mapping.AxisY + std::cos(double(Sol.Phi[i])) * 0.34 * mapping.ScaleY));
+            const int y = int(std::llrint(mapping.AxisY + std::cos(double(WindowRow().Phi[i])) * 0.34 * mapping.ScaleY));
             top[c] = std::min(top[c], y);
             bottom[c] = std::max(bottom[c], y);
         }
@@ -289,7 +290,7 @@ private slots:
         Row(1000);
         form->FitRow();
         DrawChain(*form);
-        Sol.Phi[700] = angle;
+        WindowRow().Phi[700] = angle;
         try {
             DrawChain(*form);
             QFAIL("the drawing did not fail");

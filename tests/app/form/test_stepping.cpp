@@ -1,3 +1,4 @@
+#include "tests/app/form/windowrow.h"
 #include "form/drawchain.h"
 #include "form/imageview.h"
 #include "tests/app/form/recordingwindow.h"
@@ -103,16 +104,16 @@ private slots:
                 form->Button3Click();
                 break;
             }
-            countWhileHeld = Sol.N;
-            timeWhileHeld = Sol.Time;
+            countWhileHeld = WindowRow().N;
+            timeWhileHeld = WindowRow().Time;
         });
         form->Timer1Timer();
 
         QCOMPARE(countWhileHeld, 1000000);
         QCOMPARE(timeWhileHeld, 0.0L);
         QCOMPARE(announced, expected);
-        QCOMPARE(Sol.N, count);
-        QCOMPARE(Sol.Time, time);
+        QCOMPARE(WindowRow().N, count);
+        QCOMPARE(WindowRow().Time, time);
         QCOMPARE(form->Timer1->isActive(), running);
         QCOMPARE(stepGate.StepsStarted(), command == Command::Step ? 2 : 1);
         QVERIFY(reports.empty());
@@ -154,7 +155,7 @@ private slots:
         stepGate.Release();
         form.reset();
         QCOMPARE(stepGate.StepsStarted(), 1);
-        QCOMPARE(Sol.Time, 0.2L);
+        QCOMPARE(WindowRow().Time, 0.2L);
     }
 
     // While a tick outlasts the timer's interval the image shows a busy
@@ -169,7 +170,7 @@ private slots:
             QTest::keyClicks(Field("EditView"), "0");
             QCOMPARE(Field("EditView")->text(), QStringLiteral("3000"));
             form->Timer1Timer();
-            QCOMPARE(Sol.Time, 0.0L);
+            QCOMPARE(WindowRow().Time, 0.0L);
         });
         form->Timer1Timer();
 

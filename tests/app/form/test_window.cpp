@@ -1,3 +1,4 @@
+#include "tests/app/form/windowrow.h"
 #include "form/imageview.h"
 #include "form/chainform.h"
 #include "tests/app/form/windowfixture.h"
@@ -56,7 +57,7 @@ private slots:
         QVERIFY(!form->Timer1->isActive());
         QCOMPARE(form->Timer1->interval(), 100);
         QVERIFY(!form->CheckBox1->isChecked());
-        QVERIFY(Sol.Phi.empty());
+        QVERIFY(WindowRow().Phi.empty());
         QCOMPARE(form->focusWidget(), form->Button1);
     }
 

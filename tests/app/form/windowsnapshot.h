@@ -3,6 +3,7 @@
 #include "model/chain.h"
 #include "model/front.h"
 #include "form/imageview.h"
+#include "model/extendedengine.h"
 #include "model/step.h"
 #include "form/chainform.h"
 
@@ -76,9 +77,10 @@ struct Snapshot {
 
     static Snapshot Of(const ChainForm& form)
     {
-        return {Sol,
-                K,
-                FrontIndex,
+        auto& chain = dynamic_cast<ExtendedEngine&>(form.Chain());
+        return {chain.Row(),
+                chain.StageArrays(),
+                chain.RowFront(),
                 form.Image1->Picture().copy(),
                 {form.LabelTime->text(), form.LabelEnergy->text(), form.LabelPotentialEnergy->text(),
                  form.LabelSpringEnergy->text()},

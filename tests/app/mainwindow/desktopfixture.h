@@ -1,8 +1,6 @@
 #pragma once
 
 #include "mainwindow/application.h"
-#include "model/chain.h"
-#include "model/front.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/session.h"
 #include "tests/support/locales.h"
@@ -49,14 +47,12 @@ protected:
         QFile::remove(LastSessionPath());
     }
 
-    // A new main window under the locale, with the chain of the process
-    // emptied and FrontIndex at 0, as at start-up.
+    // A new main window under the locale, with a chain of its own as at
+    // start-up.
     void MakeWindow(const QLocale& locale)
     {
         window.reset();
         QLocale::setDefault(locale);
-        Sol = Soliton{};
-        FrontIndex = 0;
         window = std::make_unique<MainWindow>();
         reports.clear();
         requests.clear();

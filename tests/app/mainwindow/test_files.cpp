@@ -1,3 +1,4 @@
+#include "tests/app/form/windowrow.h"
 #include "tests/app/mainwindow/desktopfixture.h"
 #include "analysiswindow/analysiswindow.h"
 #include "form/imageview.h"
@@ -144,10 +145,10 @@ private slots:
             window->Actions.OpenSetup->trigger();
         QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
         QCOMPARE(FieldsOf(*window->Form), typed);
-        QVERIFY(Identical(Sol, other));
+        QVERIFY(Identical(WindowRow(), other));
 
         window->Actions.Reset->trigger();
-        QVERIFY(Identical(Sol, saved));
+        QVERIFY(Identical(WindowRow(), saved));
         QCOMPARE(requests.size(), 1u);
         QVERIFY(!requests[0].Save);
     }
@@ -221,7 +222,7 @@ private slots:
         QVERIFY2(reports[0].contains(QDir::cleanPath(path)) || reports[0].contains(path), qPrintable(reports[0]));
         QVERIFY2(reports[0].contains(problem), qPrintable(reports[0]));
         QCOMPARE(FieldsOf(*window->Form), fields);
-        QVERIFY(Identical(Sol, before.chain));
+        QVERIFY(Identical(WindowRow(), before.chain));
         QCOMPARE(window->Recent->Paths(), recent);
         QVERIFY(window->Actions.PrecisionDouble->isChecked());
         QCOMPARE(window->Form->ChosenPrecision(), Precision::Double);

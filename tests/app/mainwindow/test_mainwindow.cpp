@@ -1,3 +1,4 @@
+#include "tests/app/form/windowrow.h"
 #include "analysiswindow/analysiswindow.h"
 #include "analysiswindow/figurespanel.h"
 #include "tests/app/mainwindow/desktopfixture.h"
@@ -210,7 +211,7 @@ private slots:
         // A tick that fails stops the animation, and the state says so.
         window->Actions.StartStop->trigger();
         QCOMPARE(state->text(), QStringLiteral("Running"));
-        Sol.Phi[3] = std::numeric_limits<long double>::infinity();
+        WindowRow().Phi[3] = std::numeric_limits<long double>::infinity();
         form->Timer1Timer();
         QCOMPARE(reports.size(), 1);
         QVERIFY(!form->Timer1->isActive());

@@ -1,3 +1,4 @@
+#include "tests/app/form/windowrow.h"
 #include "tests/app/mainwindow/desktopfixture.h"
 #include "text/parameters.h"
 #include "mainwindow/presets.h"
@@ -101,16 +102,16 @@ private slots:
         }
 
         QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
-        QCOMPARE(Sol.N, 5);
-        QCOMPARE(Sol.ArmLength, 0.25L);
+        QCOMPARE(WindowRow().N, 5);
+        QCOMPARE(WindowRow().ArmLength, 0.25L);
         QCOMPARE(form->Timer1->isActive(), command == Command::StartStop);
-        QCOMPARE(Sol.Time == 0, command != Command::Step);
+        QCOMPARE(WindowRow().Time == 0, command != Command::Step);
 
         // Once more: Start/Stop stops, Step steps again, Reset starts afresh.
-        const long double timeBefore = Sol.Time;
+        const long double timeBefore = WindowRow().Time;
         action->trigger();
         QVERIFY(!form->Timer1->isActive());
-        QCOMPARE(Sol.Time > timeBefore, command == Command::Step);
+        QCOMPARE(WindowRow().Time > timeBefore, command == Command::Step);
     }
 
     // The Presets menu lists the four setups by name; each fills the fields
@@ -162,14 +163,14 @@ private slots:
         QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
         QCOMPARE(Field(changedField.toLatin1().constData())->text(), changedText);
         QCOMPARE(window->Form->CheckBox1->isChecked(), maxAngle);
-        QCOMPARE(Sol.N, count);
-        QCOMPARE(Sol.UseMaxAngle, maxAngle);
-        QCOMPARE(Sol.Time, 0.0L);
+        QCOMPARE(WindowRow().N, count);
+        QCOMPARE(WindowRow().UseMaxAngle, maxAngle);
+        QCOMPARE(WindowRow().Time, 0.0L);
 
         // The chain is the one typing the texts and pressing Reset builds.
-        const Soliton fromPreset = Sol;
+        const Soliton fromPreset = WindowRow();
         window->Form->Button1Click();
-        QVERIFY(Identical(Sol, fromPreset));
+        QVERIFY(Identical(WindowRow(), fromPreset));
     }
 
     // The friction preset really stops its kink part-way down the row: after
@@ -181,12 +182,12 @@ private slots:
         ApplyPreset(*window->Form, Presets()[2]);
         for (int tick = 0; tick < 367; ++tick)
             window->Form->Timer1Timer();
-        const std::int32_t front = FrontIndex;
-        QVERIFY(front > 5 && front < Sol.N - 5);
+        const std::int32_t front = WindowChain().RowFront();
+        QVERIFY(front > 5 && front < WindowRow().N - 5);
         QVERIFY(KineticEnergy() < 1e-9L);
         for (int tick = 0; tick < 10; ++tick)
             window->Form->Timer1Timer();
-        QCOMPARE(FrontIndex, front);
+        QCOMPARE(WindowChain().RowFront(), front);
         QVERIFY(KineticEnergy() < 1e-9L);
     }
 
@@ -204,21 +205,21 @@ private slots:
         QCOMPARE(window->Actions.StepTick->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F6));
         QTest::keySequence(window.get(), window->Actions.StepTick->shortcut());
         QVERIFY2(reports.isEmpty(), qPrintable(reports.join('\n')));
-        QCOMPARE(Sol.N, 5);
+        QCOMPARE(WindowRow().N, 5);
         QCOMPARE(advanced.size(), 1);
         QCOMPARE(advanced[0][0].toInt(), 300);
-        QVERIFY(std::fabs(Sol.Time - 300 * Sol.Dt) < Sol.Dt / 2);
+        QVERIFY(std::fabs(WindowRow().Time - 300 * WindowRow().Dt) < WindowRow().Dt / 2);
 
         window->Form->SetSpeed(4);
         window->Actions.StepTick->trigger();
         QCOMPARE(advanced.size(), 2);
-        QCOMPARE(advanced[1][0].toInt(), StepsPerTick(AnimationSpeeds[4].Factor, TickInterval, Sol.Dt));
+        QCOMPARE(advanced[1][0].toInt(), StepsPerTick(AnimationSpeeds[4].Factor, TickInterval, WindowRow().Dt));
 
         window->Actions.StartStop->trigger();
         QVERIFY(!window->Actions.StepTick->isEnabled());
-        const long double running = Sol.Time;
+        const long double running = WindowRow().Time;
         window->Actions.StepTick->trigger();
-        QCOMPARE(Sol.Time, running);
+        QCOMPARE(WindowRow().Time, running);
         window->Actions.StartStop->trigger();
         QVERIFY(window->Actions.StepTick->isEnabled());
     }
@@ -227,9 +228,9 @@ private slots:
     {
         MakeWindow(QLocale::c());
         ApplyPreset(*window->Form, Presets()[3]);
-        QVERIFY(Sol.N >= 200);
-        QVERIFY(PendulumX(window->Form->Chain().Params(), Sol.N - 1) + 5 < window->Form->Image1->width());
-        QVERIFY(PendulumX(window->Form->Chain().Params(), Sol.N - 1) > window->Form->Image1->width() * 3 / 4);
+        QVERIFY(WindowRow().N >= 200);
+        QVERIFY(PendulumX(window->Form->Chain().Params(), WindowRow().N - 1) + 5 < window->Form->Image1->width());
+        QVERIFY(PendulumX(window->Form->Chain().Params(), WindowRow().N - 1) > window->Form->Image1->width() * 3 / 4);
     }
 };
 

@@ -1,24 +1,23 @@
-// Jobs run in processes of their own: what each writes back, how each ended,
-// and the signals that stop the waiting.
+// Jobs run on threads of their own: what each writes back, how each ended,
+// and the signals that stop the waiting and the runs under way.
 
 #include "study/jobpool.h"
+
+#include "runner/interruption.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include <sys/wait.h>
 
 using namespace soliton;
 
 namespace {
-
-// A variable of this process that a job changes: no other job may see it.
-int Touched = 0;
 
 std::map<std::int64_t, JobOutcome> RunAll(JobPool& pool)
 {
@@ -29,15 +28,13 @@ std::map<std::int64_t, JobOutcome> RunAll(JobPool& pool)
     return outcomes;
 }
 
-TEST(JobPool, GivesEveryJobItsOwnTextStatusAndState)
+TEST(JobPool, GivesEveryJobItsOwnTextAndStatus)
 {
     JobPool pool;
     const std::string big(200000, 'x'); // more than a pipe holds at once
     for (std::int64_t set = 1; set <= 4; ++set)
         pool.Start(set, [set, &big] {
-            ++Touched;
-            return JobReport{std::to_string(set) + ":" + std::to_string(Touched) + (set == 4 ? big : ""),
-                             static_cast<int>(set % 2)};
+            return JobReport{std::to_string(set) + ":1" + (set == 4 ? big : ""), static_cast<int>(set % 2)};
         });
     EXPECT_EQ(pool.Running(), 4u);
     const std::map<std::int64_t, JobOutcome> outcomes = RunAll(pool);
@@ -47,31 +44,35 @@ TEST(JobPool, GivesEveryJobItsOwnTextStatusAndState)
         ASSERT_TRUE(WIFEXITED(outcome.WaitStatus));
         EXPECT_EQ(WEXITSTATUS(outcome.WaitStatus), set % 2);
     }
-    EXPECT_EQ(Touched, 0);
     EXPECT_EQ(pool.Interrupted(), 0);
 }
 
-TEST(JobPool, TellsAThrowingJobFromACrashedOne)
+TEST(JobPool, TellsAThrowingJobByItsStatus)
 {
     JobPool pool;
     pool.Start(1, []() -> JobReport { throw std::runtime_error("no chain today"); });
-    pool.Start(2, []() -> JobReport { std::abort(); });
+    pool.Start(2, []() -> JobReport { throw 7; });
     const std::map<std::int64_t, JobOutcome> outcomes = RunAll(pool);
     ASSERT_EQ(outcomes.size(), 2u);
-    ASSERT_TRUE(WIFEXITED(outcomes.at(1).WaitStatus));
-    EXPECT_EQ(WEXITSTATUS(outcomes.at(1).WaitStatus), JobPool::ExceptionStatus);
+    for (const std::int64_t set : {1, 2}) {
+        ASSERT_TRUE(WIFEXITED(outcomes.at(set).WaitStatus));
+        EXPECT_EQ(WEXITSTATUS(outcomes.at(set).WaitStatus), JobPool::ExceptionStatus);
+    }
     EXPECT_EQ(outcomes.at(1).Text, "no chain today");
-    ASSERT_TRUE(WIFSIGNALED(outcomes.at(2).WaitStatus));
-    EXPECT_EQ(WTERMSIG(outcomes.at(2).WaitStatus), SIGABRT);
+    EXPECT_EQ(outcomes.at(2).Text, "The run failed with an unknown exception");
 }
 
 TEST(JobPool, StopsWaitingAtSigtermAndEndsItsJobs)
 {
     {
         JobPool pool;
+        // A run that goes on until it is told to stop, as a run checks
+        // between its samples.
         pool.Start(1, []() -> JobReport {
-            for (;;)
-                pause();
+            for (;;) {
+                StopIfInterrupted(0);
+                std::this_thread::yield();
+            }
         });
         std::raise(SIGTERM); // held until the pool waits
         EXPECT_TRUE(pool.Wait().empty());
@@ -83,6 +84,7 @@ TEST(JobPool, StopsWaitingAtSigtermAndEndsItsJobs)
     struct sigaction now {};
     sigaction(SIGTERM, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_DFL) << "the pool gives SIGTERM back its handling";
+    EXPECT_NO_THROW(StopIfInterrupted(0)) << "runs after the pool are not stopped";
 }
 
 } // namespace

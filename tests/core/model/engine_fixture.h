@@ -22,8 +22,6 @@ protected:
     {
         FreshModel::SetUp();
         SetModelThreads(0);
-        // The extended engine before must be gone: only one lives at a time.
-        engine.reset();
         engine = MakeEngine(GetParam());
     }
 

@@ -497,21 +497,3 @@ TEST_P(EngineBehaviour, WritesTheWholeRowAtOnceOrNotAtAll)
 
 INSTANTIATE_TEST_SUITE_P(Engines, EngineBehaviour, ::testing::Values(Precision::Extended, Precision::Double),
                          EngineName);
-
-// The extended engine works on the process's one chain: a second one alive
-// at the same time would share its row, so it is refused until the first
-// ends. Double engines have rows of their own.
-TEST(ExtendedEngine, ASecondOneIsRefusedWhileTheFirstLives)
-{
-    std::unique_ptr<Engine> first = MakeEngine(Precision::Extended);
-    try {
-        MakeEngine(Precision::Extended);
-        ADD_FAILURE() << "a second extended engine was made";
-    } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("one extended chain"), std::string::npos) << e.what();
-    }
-    const std::unique_ptr<Engine> one = MakeEngine(Precision::Double);
-    const std::unique_ptr<Engine> two = MakeEngine(Precision::Double);
-    first.reset();
-    EXPECT_EQ(MakeEngine(Precision::Extended)->Precision(), Precision::Extended);
-}
