@@ -10,6 +10,7 @@
 #include <pybind11/numpy.h>
 #include <pybind11/stl.h>
 
+#include <cmath>
 #include <optional>
 #include <span>
 #include <string>
@@ -116,7 +117,7 @@ that cannot be read raises ValueError naming it and the problem.)")
 Exactly one of: ticks (of 300 steps, the front refreshed after every step once
 the drive is off), steps (each as the Step command), or time (s, the simulated
 time to reach: ticks until the row's time is within dt/2 of it; not a
-duration). on_tick(tick), when given, is called after every tick or step with
+duration: a time the chain has passed raises ValueError). on_tick(tick), when given, is called after every tick or step with
 a Tick named tuple (count, time, driving, front, kinetic, potential, spring,
 total); the chain can be read from it. The GIL is released while the steps
 run.)")
@@ -199,12 +200,21 @@ Extended engine: a new np.longdouble array holding the 80-bit values exactly.)")
                     py::array_t<long double, py::array::c_style | py::array::forcecast>::ensure(velocities);
                 if (!phi || !omega || phi.ndim() != 1 || omega.ndim() != 1)
                     throw py::value_error("set_state takes two one-dimensional arrays of numbers");
+                const auto finite = [](const char* name, const auto& values) {
+                    for (py::ssize_t j = 0; j < values.size(); ++j)
+                        if (!std::isfinite(values.data()[j]))
+                            throw py::value_error(std::string("set_state: ") + name + "[" + std::to_string(j) +
+                                                  "] is " + ExactText(values.data()[j]) +
+                                                  "; the row takes finite numbers only");
+                };
+                finite("angles", phi);
+                finite("velocities", omega);
                 chain.chain->WriteRow(std::span<const long double>(phi.data(), static_cast<std::size_t>(phi.size())),
                                       std::span<const long double>(omega.data(), static_cast<std::size_t>(omega.size())));
             },
             py::arg("angles"), py::arg("velocities"),
-            "Puts the whole row: every angle (rad) and angular velocity (rad/s), all or nothing; values the "
-            "engine cannot hold raise ValueError.")
+            "Puts the whole row: every angle (rad) and angular velocity (rad/s), all or nothing; NaN, "
+            "infinities and values the engine cannot hold raise ValueError.")
         .def("__repr__", [](const PyChain& chain) { return chain.description; });
 
     m.def(

@@ -5,7 +5,9 @@
 #include "files/wholefile.h"
 #include "run/run.h"
 #include "runner/interruption.h"
+#include "run/plan.h"
 #include "state/statefile.h"
+#include "study/studyparameters.h"
 #include "text/numbertext.h"
 
 #include <csignal>
@@ -36,6 +38,20 @@ std::string Describe(const RunOptions& options)
 
 PyChain* PyChain::liveExtended = nullptr;
 
+void CheckReachable(const PyChain& chain, const Stretch& stretch)
+{
+    if (stretch.Mode != Advance::Time)
+        return;
+    const long double now = chain.chain->Model().Time();
+    // Before the chain's time by more than the half step the run's own rule
+    // takes for reached.
+    if (!TimeReached(now, chain.chain->Options().Params.Dt, stretch.EndTime))
+        throw py::value_error("time=" + ShortestText(stretch.EndTime) + " s is before the chain's time, " +
+                              ShortestText(now) +
+                              " s: time= is the simulated time to reach, not a duration (use ticks= or steps= "
+                              "to run on by a count)");
+}
+
 // Whether the calling thread is Python's main thread, the one signals reach.
 bool InMainThread()
 {
@@ -49,6 +65,7 @@ bool InMainThread()
 // raises KeyboardInterrupt with the row left at that step.
 void CarryReleased(PyChain& chain, const Stretch& stretch, std::vector<Receiver*> extra)
 {
+    CheckReachable(chain, stretch);
     const PyChain::Change change(chain);
     chain.runner = std::this_thread::get_id();
     int interrupted = 0;

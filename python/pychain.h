@@ -153,6 +153,9 @@ private:
     py::object tickType;
 };
 
+// Raises ValueError for a stretch to a simulated time the chain has passed.
+void CheckReachable(const PyChain& chain, const Stretch& stretch);
+
 // Runs stretch on chain with the GIL released, extra receivers following it.
 // In the main thread SIGINT and SIGTERM stop the run at the next step
 // boundary, then reach Python's own handlers as if they had just come: Ctrl+C

@@ -80,6 +80,35 @@ def test_set_state_puts_the_row_all_or_nothing(precision):
         assert np.array_equal(np.array(chain.angles, dtype=np.longdouble), before)
 
 
+@pytest.mark.parametrize("bad", [np.nan, np.inf, -np.inf], ids=["nan", "inf", "-inf"])
+@pytest.mark.parametrize("where", ["angles", "velocities"])
+def test_set_state_refuses_what_no_state_file_holds(bad, where, precision, tmp_path):
+    chain = soliton.Chain(precision=precision, pendulums=4)
+    before = np.array(chain.angles, dtype=np.longdouble)
+    row = {"angles": np.zeros(4), "velocities": np.zeros(4)}
+    row[where][2] = bad
+    with pytest.raises(ValueError, match=where + r"\[2\]"):
+        chain.set_state(row["angles"], row["velocities"])
+    assert np.array_equal(np.array(chain.angles, dtype=np.longdouble), before)
+    chain.save_state(tmp_path / "state.npz")
+    del chain
+    assert np.array_equal(np.array(soliton.Chain.from_state(tmp_path / "state.npz").angles), before)
+
+
+def test_a_time_already_passed_raises_and_runs_nothing(precision):
+    chain = soliton.Chain(precision=precision, pendulums=10)
+    chain.run(ticks=2)
+    time = chain.time
+    half = time / 2
+    for call in (lambda: chain.run(time=half), lambda: chain.course(time=float(half)),
+                 lambda: chain.space_time_map(time=0)):
+        with pytest.raises(ValueError, match="before the chain's time"):
+            call()
+        assert chain.time == time
+    chain.run(time=time)
+    assert chain.time == time
+
+
 def test_energies_are_the_courses(precision):
     chain = soliton.Chain(precision=precision)
     last = chain.course(ticks=2)[-1]
