@@ -3,6 +3,7 @@
 #include "python/bindings.h"
 
 #include "model/rowenergies.h"
+#include "python/keywords.h"
 #include "state/statefile.h"
 #include "files/wholefile.h"
 
@@ -158,6 +159,31 @@ run.)")
         .def_property_readonly(
             "ends", [](const PyChain& chain) { return EndsName(chain.chain->Model().CurrentEnds()); },
             "What holds the row's ends: 'driven-free' (the reference), 'free-fixed', ..., or 'ring'.")
+        .def_property_readonly(
+            "parameters",
+            [](const PyChain& chain) {
+                const ChainParams& params = chain.chain->Model().Params();
+                py::dict values;
+                for (const KeywordValue& value : ParameterValues(params))
+                    values[py::str(value.Keyword)] =
+                        value.Value ? LongDouble(*value.Value) : py::object(py::int_(params.Count));
+                values["max_angle_mode"] = py::bool_(params.UseMaxAngle);
+                return py::module_::import("types").attr("MappingProxyType")(values);
+            },
+            "The chain's parameters as its run uses them, read-only: each keyword of Chain() (pendulums an int, "
+            "the others np.longdouble in their units) and max_angle_mode.")
+        .def(
+            "positions",
+            [](const PyChain& chain) {
+                const ChainParams& params = chain.chain->Model().Params();
+                py::array_t<long double> x(params.Count);
+                long double* out = x.mutable_data();
+                for (std::int32_t i = 0; i < params.Count; ++i)
+                    out[i] = i * params.Spacing;
+                return x;
+            },
+            "Each pendulum's place along the axis, m (np.longdouble): i times the spacing for pendulum i, the "
+            "x that kinks, breathers and packets are placed at.")
         .def_property_readonly(
             "energies",
             [](const PyChain& chain) {

@@ -197,3 +197,26 @@ def test_help_shows_the_docstrings():
     for words in ("precision", "exact double value", "KeyboardInterrupt", "ticks", "to_csv"):
         assert words in text
     assert "np.longdouble" in soliton.Chain.angles.__doc__
+
+
+def test_parameters_are_the_runs_and_read_only(precision):
+    chain = soliton.Chain(precision=precision, pendulums=7, dt=0.1, spacing="0.03", friction="0.05")
+    parameters = chain.parameters
+    assert list(parameters) == list(soliton.PARAMETERS) + ["max_angle_mode"]
+    assert parameters["pendulums"] == 7 and parameters["max_angle_mode"] is False
+    assert parameters["dt"] == np.longdouble(0.1) and parameters["dt"] != np.longdouble("0.1")
+    assert parameters["spacing"] == np.longdouble("0.03") and parameters["friction"] == np.longdouble("0.05")
+    assert all(isinstance(parameters[name], np.longdouble) for name in soliton.PARAMETERS if name != "pendulums")
+    with pytest.raises(TypeError):
+        parameters["dt"] = 1
+    assert float(chain.summary()["spacing"]) == float(parameters["spacing"])
+
+
+def test_positions_are_where_a_kink_is_placed():
+    chain = soliton.Chain(pendulums=50, spacing="0.03", ends="free-free")
+    x = chain.positions()
+    assert x.dtype == np.longdouble and len(x) == 50
+    assert x[0] == 0 and x[49] == 49 * np.longdouble("0.03")
+    chain.place_kink(x[20], 0)
+    centre = np.argmin(np.abs(np.asarray(chain.angles, dtype=float) - np.pi))
+    assert centre in (19, 20, 21)
