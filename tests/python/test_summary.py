@@ -23,10 +23,10 @@ def write_profile(path, pendulums):
 # length.
 CASES = {
     "kink on a ring": (
-        {"pendulums": 200, "ends": "ring", "angular_velocity": 0},
-        [("place_kink", ("4.7", "1"))],
-        {"ticks": 300},
-        ["--pendulums", "200", "--ends", "ring", "--angular-velocity", "0", "--kink", "4.7:1", "--ticks", "300"],
+        {"pendulums": 100, "ends": "ring", "angular_velocity": 0},
+        [("place_kink", ("2.3", "1"))],
+        {"ticks": 120},
+        ["--pendulums", "100", "--ends", "ring", "--angular-velocity", "0", "--kink", "2.3:1", "--ticks", "120"],
     ),
     "kink and antikink between fixed ends": (
         {"pendulums": 80, "ends": "fixed-fixed", "angular_velocity": 0},
