@@ -7,7 +7,7 @@
 3. the plain vectorised NumPy step a researcher would write, against the
    module's double engine at threads=1, per pendulum-step at N = 10 000.
 
-    python3 tools/bench/python_bench.py [--repeats R] [--long-ticks T]
+    python3 tools/bench/python_bench.py [--repeats R] [--long-ticks EXTENDED DOUBLE]
 
 Run by scripts/bench with the build's python folder on PYTHONPATH.
 """

@@ -1,5 +1,7 @@
 #include "analysis/discretekink.h"
 
+#include "model/exactmath.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -96,7 +98,7 @@ StaticKink FindStaticKink(const ChainParams& params, KinkCentre centre)
     const long double mid = between ? half - 0.5L : static_cast<long double>(half);
     std::vector<long double> phi(static_cast<std::size_t>(half));
     for (std::int32_t i = 0; i < half; ++i)
-        phi[static_cast<std::size_t>(i)] = 4 * std::atan(std::exp((mid - i) / widthSpacings));
+        phi[static_cast<std::size_t>(i)] = 4 * ExactAtan(ExactExp((mid - i) / widthSpacings));
 
     // Half the energy of the row, F, is stationary in the halves exactly
     // where the whole row's energy is among mirror-symmetric rows:
@@ -185,8 +187,8 @@ long double FitKinkWidth(const StaticKink& kink, long double spacing)
         long double norm = 0;
         for (std::size_t i = 0; i < kink.Angles.size(); ++i) {
             const long double u = (static_cast<long double>(i) - kink.CentreIndex) / w;
-            const long double slope = 2 * u / (w * std::cosh(u));
-            const long double residual = kink.Angles[i] - 4 * std::atan(std::exp(-u));
+            const long double slope = 2 * u / (w * ExactCosh(u));
+            const long double residual = kink.Angles[i] - 4 * ExactAtan(ExactExp(-u));
             along += residual * slope;
             norm += slope * slope;
         }

@@ -2,6 +2,7 @@
 
 #include "model/doublekernels.h"
 #include "model/doubletile.h"
+#include "model/exactmath.h"
 #include "model/fpfault.h"
 #include "model/memory.h"
 #include "model/step.h"
@@ -284,7 +285,7 @@ std::int32_t DoubleEngine::HighestCrest() const
     // height by at most |l d|, so below the bound no crest test can pass. A
     // non-finite d never passes, so such angles still reach the cosine.
     const double bound = 0.009 - std::fabs(l) * 0x1p-50;
-    const auto tip = [&](std::int32_t i) { return l * std::cos(phi[i]); };
+    const auto tip = [&](std::int32_t i) { return l * PortableCos(phi[i]); };
     for (std::int32_t i = row_.N - 2; i >= 1; --i) {
         if (std::fabs(l * (phi[i] - phi[i + 1])) < bound)
             continue;
@@ -300,7 +301,7 @@ std::int32_t DoubleEngine::HighestCrest() const
 std::int32_t DoubleEngine::HighestLifted() const
 {
     for (std::int32_t i = row_.N - 1; i >= 0; --i)
-        if (LiftThreshold < std::fabs(1 - std::cos(row_.Phi[i])) * row_.ArmLength)
+        if (LiftThreshold < std::fabs(1 - PortableCos(row_.Phi[i])) * row_.ArmLength)
             return i;
     return -1;
 }
@@ -398,7 +399,7 @@ long double DoubleEngine::PotentialEnergy() const
     ClearFloatingPointFaults();
     double sum = 0;
     for (int i = 0; i < row_.N; ++i)
-        sum = sum + (((1 - std::cos(row_.Phi[i])) * row_.CMPos) * row_.Mass) * row_.G;
+        sum = sum + (((1 - PortableCos(row_.Phi[i])) * row_.CMPos) * row_.Mass) * row_.G;
     CheckFloatingPointFaultsAfter(sum);
     return sum;
 }
@@ -408,9 +409,9 @@ long double DoubleEngine::SpringEnergy() const
     ClearFloatingPointFaults();
     double sum = 0;
     for (int i = 0; i + 1 < row_.N; ++i)
-        sum = sum + (1 - std::cos(row_.Phi[i] - row_.Phi[i + 1])) * ((row_.SpringK * row_.ArmLength) * row_.ArmLength);
+        sum = sum + (1 - PortableCos(row_.Phi[i] - row_.Phi[i + 1])) * ((row_.SpringK * row_.ArmLength) * row_.ArmLength);
     if (ends_.Ring && row_.N >= 2)
-        sum = sum + (1 - std::cos(row_.Phi[static_cast<std::size_t>(row_.N - 1)] - row_.Phi[0])) *
+        sum = sum + (1 - PortableCos(row_.Phi[static_cast<std::size_t>(row_.N - 1)] - row_.Phi[0])) *
                         ((row_.SpringK * row_.ArmLength) * row_.ArmLength);
     CheckFloatingPointFaultsAfter(sum);
     return sum;

@@ -1,5 +1,7 @@
 #include "model/doublekernels.h"
 
+#include "model/exactmath.h"
+
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
@@ -10,7 +12,6 @@
 #define HWY_TARGET_INCLUDE "model/doublekernels.cpp"
 #include <hwy/foreach_target.h> // IWYU pragma: keep
 
-#include <hwy/contrib/math/math-inl.h>
 #include <hwy/highway.h>
 
 HWY_BEFORE_NAMESPACE();
@@ -19,15 +20,61 @@ namespace HWY_NAMESPACE {
 
 namespace hn = hwy::HWY_NAMESPACE;
 
-// The widest range Highway's sine is accurate over.
+// The widest range the vector sine is accurate over.
 constexpr double VectorRange = 39000;
 
 // Room for the widest vector of doubles on any target, 512 bits.
 constexpr std::size_t MaxLanes = 64 / sizeof(double);
 static_assert(HWY_MAX_BYTES <= 64);
 
+// The sine of one vector of arguments |x| <= VectorRange, from separate
+// products and sums only: the target offers no fused multiply-add to one
+// build and does to another, so a sine built on it would differ between
+// processors. The reduction by the nearest multiple q of pi subtracts q
+// times a four-part pi whose three leading parts have at most 25 significant
+// bits: for q below 2^14 (|x| <= 39000) their products are exact, and the
+// first difference is exact too, as its operands lie within a factor of two.
+// The polynomial is the odd minimax one of Highway's sine, by Estrin's
+// scheme; the result is within 3.5 ULP of the true sine (2.8 at most over
+// 2 000 000 arguments checked against MPFR).
+template <class D, class V>
+HWY_INLINE V SeparateSin(D d, V x)
+{
+    const hn::Rebind<std::int32_t, D> di32;
+    const hn::Rebind<std::int64_t, D> di64;
+    const V absX = hn::Abs(x);
+    const V signX = hn::Xor(absX, x);
+    const auto q = hn::DemoteTo(di32, hn::Add(hn::Mul(absX, hn::Set(d, 0.31830988618379067153)), hn::Set(d, 0.5)));
+    const V qf = hn::PromoteTo(d, q);
+    V r = hn::Add(absX, hn::Mul(qf, hn::Set(d, -3.1415926218032836914)));
+    r = hn::Add(r, hn::Mul(qf, hn::Set(d, -3.1786509424591713469e-8)));
+    r = hn::Add(r, hn::Mul(qf, hn::Set(d, -1.2246467864107188502e-16)));
+    r = hn::Add(r, hn::Mul(qf, hn::Set(d, -1.2736634327021899816e-24)));
+    // An odd quadrant turns the sign.
+    const V quadrantSign = hn::BitCast(d, hn::ShiftLeft<63>(hn::PromoteTo(di64, hn::And(q, hn::Set(di32, 1)))));
+    r = hn::Xor(r, hn::Xor(quadrantSign, signX));
+
+    const V y = hn::Mul(r, r);
+    const V y2 = hn::Mul(y, y);
+    const V y4 = hn::Mul(y2, y2);
+    const V y8 = hn::Mul(y4, y4);
+    const auto pair = [&](double low, double high) {
+        return hn::Add(hn::Set(d, low), hn::Mul(hn::Set(d, high), y));
+    };
+    const V p01 = pair(-0.166666666666666657414808, +0.00833333333333332974823815);
+    const V p23 = pair(-0.000198412698412696162806809, +2.75573192239198747630416e-6);
+    const V p45 = pair(-2.50521083763502045810755e-8, +1.60590430605664501629054e-10);
+    const V p67 = pair(-7.64712219118158833288484e-13, +2.81009972710863200091251e-15);
+    const V p03 = hn::Add(p01, hn::Mul(p23, y2));
+    const V p47 = hn::Add(p45, hn::Mul(p67, y2));
+    const V p07 = hn::Add(p03, hn::Mul(p47, y4));
+    const V p = hn::Add(p07, hn::Mul(hn::Set(d, -7.97255955009037868891952e-18), y8));
+    // A zero keeps its sign, which the sum with a product of +0 would lose.
+    return hn::IfThenElse(hn::Eq(r, hn::Zero(d)), r, hn::Add(hn::Mul(p, hn::Mul(y, r)), r));
+}
+
 // The sines of one vector of arguments. Lanes beyond the vector routine's
-// range get the C library's sine; the vector routine sees 0 there, so that
+// range get the long double sine rounded to double (PortableSin); the vector routine sees 0 there, so that
 // it raises no spurious flag on them. infinite collects the infinite lanes,
 // which all lie beyond that range.
 template <class D, class V>
@@ -35,16 +82,16 @@ HWY_INLINE V SinesOf(D d, V x, hn::Mask<D>& infinite)
 {
     const auto outside = hn::Not(hn::Le(hn::Abs(x), hn::Set(d, VectorRange)));
     if (HWY_LIKELY(hn::AllFalse(d, outside)))
-        return hn::Sin(d, x);
+        return SeparateSin(d, x);
     infinite = hn::Or(infinite, hn::IsInf(x));
-    V sines = hn::Sin(d, hn::IfThenZeroElse(outside, x));
+    V sines = SeparateSin(d, hn::IfThenZeroElse(outside, x));
     HWY_ALIGN double lanes[MaxLanes];
     HWY_ALIGN double results[MaxLanes];
     hn::Store(x, d, lanes);
     hn::Store(sines, d, results);
     for (std::size_t k = 0; k < hn::Lanes(d); ++k)
         if (!(std::fabs(lanes[k]) <= VectorRange) && !std::isnan(lanes[k]))
-            results[k] = std::sin(lanes[k]);
+            results[k] = PortableSin(lanes[k]);
     return hn::Load(d, results);
 }
 

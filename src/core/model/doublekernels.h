@@ -14,9 +14,11 @@ namespace soliton {
 // or on the length of the row: the tail is computed as a whole vector too, so
 // that a row split across threads gives the same bits.
 //
-// The sines: Highway's (3 ULP) for |x| <= 39000, the C library's beyond. An
-// infinite argument raises the invalid-operation flag, as the C library's
-// sine does; a finite one raises no fault.
+// The sines: our own vector sine from separate products and sums (3.5 ULP,
+// the same bits on every instruction set) for |x| <= 39000, the long double
+// sine rounded to double beyond. An infinite argument raises the
+// invalid-operation flag, as the C library's sine does; a finite one raises
+// no fault.
 
 // out[k] = sin(x[k]) for k < n; out may be x.
 void VectorSines(const double* x, double* out, std::size_t n);

@@ -1,5 +1,6 @@
 #include "play/kinkinsert.h"
 
+#include "model/exactmath.h"
 #include "model/step.h"
 #include "analysis/theory.h"
 
@@ -35,8 +36,8 @@ KinkValue KinkAt(const KinkPlacement& placement, long double x, long double c0, 
     const long double u = gamma * (x - placement.Position) / d;
     // 4 atan(exp(-|u|)) and 1 / cosh u = 2 exp(-|u|) / (1 + exp(-2|u|)) stay
     // finite for any u; the far side of the kink is 2 pi less that.
-    const long double e = std::exp(-std::fabs(u));
-    const long double nearSide = 4 * std::atan(e);
+    const long double e = ExactExp(-std::fabs(u));
+    const long double nearSide = 4 * ExactAtan(e);
     const bool falling = placement.Kind == Twist::Kink;
     KinkValue value;
     value.Angle = (u > 0) == falling ? nearSide : TwoPi - nearSide;

@@ -1,5 +1,6 @@
 #include "play/pointer.h"
 
+#include "model/exactmath.h"
 #include "model/step.h"
 
 #include <cmath>
@@ -12,7 +13,7 @@ std::optional<long double> ScreenAngle(long double pivotX, long double pivotY, l
     const long double down = y - pivotY;
     if (right == 0 && down == 0)
         return std::nullopt;
-    return std::atan2(right, down);
+    return ExactAtan2(right, down);
 }
 
 long double UnwrapAngle(long double previous, long double screenAngle)

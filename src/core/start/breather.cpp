@@ -1,5 +1,7 @@
 #include "start/breather.h"
 
+#include "model/exactmath.h"
+
 #include <cmath>
 
 namespace soliton {
@@ -17,7 +19,7 @@ BreatherValue BreatherAt(const BreatherPlacement& placement, long double x, long
     const long double s = eps * gamma * offset / d;
     const long double phase = -placement.Frequency * gamma * placement.Speed * offset / (c0 * c0);
     // 1 / cosh s and tanh s through exp(-|s|), finite for any s.
-    const long double e = std::exp(-std::fabs(s));
+    const long double e = ExactExp(-std::fabs(s));
     const long double sech = 2 * e / (1 + e * e);
     const long double tanh = std::copysign((1 - e * e) / (1 + e * e), s);
     const long double a = eta * std::cos(phase) * sech;
@@ -26,7 +28,7 @@ BreatherValue BreatherAt(const BreatherPlacement& placement, long double x, long
     const long double aDot = eta * gamma * sech *
                              (-placement.Frequency * std::sin(phase) + eps * placement.Speed / d * std::cos(phase) * tanh);
     BreatherValue value;
-    value.Angle = 4 * std::atan(a);
+    value.Angle = 4 * ExactAtan(a);
     value.AngularVelocity = 4 * aDot / (1 + a * a);
     return value;
 }
@@ -34,7 +36,7 @@ BreatherValue BreatherAt(const BreatherPlacement& placement, long double x, long
 long double BreatherAmplitude(long double frequency, long double omega0)
 {
     const long double ratio = frequency / omega0;
-    return 4 * std::atan(std::sqrt(1 - ratio * ratio) / ratio);
+    return 4 * ExactAtan(std::sqrt(1 - ratio * ratio) / ratio);
 }
 
 } // namespace soliton

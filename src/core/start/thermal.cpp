@@ -1,5 +1,7 @@
 #include "start/thermal.h"
 
+#include "model/exactmath.h"
+
 #include <cmath>
 #include <random>
 
@@ -31,7 +33,7 @@ std::vector<long double> ThermalVelocities(std::int32_t count, long double kT, l
         const long double s = u * u + v * v;
         if (s >= 1 || s == 0)
             continue;
-        const long double factor = std::sqrt(-2 * std::log(s) / s);
+        const long double factor = std::sqrt(-2 * ExactLog(s) / s);
         velocities.push_back(sigma * u * factor);
         if (static_cast<std::int32_t>(velocities.size()) < count)
             velocities.push_back(sigma * v * factor);

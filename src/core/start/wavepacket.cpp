@@ -1,5 +1,7 @@
 #include "start/wavepacket.h"
 
+#include "model/exactmath.h"
+
 #include <cmath>
 
 namespace soliton {
@@ -7,7 +9,7 @@ namespace soliton {
 WavePacketValue WavePacketAt(const WavePacketPlacement& placement, long double x, long double omega)
 {
     const long double offset = (x - placement.Centre) / placement.Width;
-    const long double envelope = placement.Amplitude * std::exp(-offset * offset / 2);
+    const long double envelope = placement.Amplitude * ExactExp(-offset * offset / 2);
     const long double phase = placement.Wavenumber * (x - placement.Centre);
     WavePacketValue value;
     value.Angle = envelope * std::cos(phase);

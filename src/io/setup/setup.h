@@ -17,7 +17,7 @@ namespace soliton {
 // parameter fields and its max-angle check box hold, and the engine chosen. Numbers stay the texts
 // that were typed, so a setup read back converts to the same values bit for bit.
 struct Setup {
-    // The thirteen field texts in ParameterFields order (ui/text/parameters.h),
+    // The thirteen field texts in ParameterFields order (text/parameters.h),
     // with '.' as the decimal separator whatever the locale.
     std::array<std::string, 13> Texts;
     // The max-angle check box.

@@ -19,7 +19,7 @@ namespace {
 struct RecordedCase {
     const char* Name;
     std::vector<std::string> Args; // besides --exact and --precision
-    const char* File;               // in tests/runner/recorded, less "-<precision>.csv"
+    const char* File;               // in tests/cli/runner/recorded, less "-<precision>.csv"
 };
 
 std::string RecordedOutput(const std::string& file)

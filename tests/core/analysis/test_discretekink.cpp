@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ios>
 #include <numbers>
 #include <stdexcept>
 #include <string>
@@ -88,6 +89,30 @@ TEST(DiscreteKink, EnergyAgreesWithAnIndependentMinimisation)
     const StaticKink kink = FindStaticKink(p, KinkCentre::BetweenPendulums);
     EXPECT_NEAR(static_cast<double>(kink.Energy), energy, 1e-4 * energy);
     EXPECT_LT(kink.Energy, CharacteristicFigures(p).KinkEnergy);
+}
+
+// The energies are pinned: the Newton steps start from the continuum's kink,
+// 4 atan(exp(...)) correctly rounded, and take only long double arithmetic and
+// the C library's software sines and cosines, so every x86-64 processor
+// gives these bits. A separate Newton solve of the whole row with 160 bits
+// agrees with each within one unit in the last place, the rounding of the
+// long double solve and sum.
+TEST(DiscreteKink, EnergiesArePinned)
+{
+    struct Pinned {
+        long double Spacing;
+        KinkCentre Centre;
+        long double Energy;
+    };
+    const Pinned pinned[] = {{0.047L, KinkCentre::BetweenPendulums, 0xb.4d1ef2f17f3b2a8p+1L},
+                             {0.047L, KinkCentre::OnPendulum, 0xb.4d1ef33da88f6bfp+1L},
+                             {0.02L, KinkCentre::BetweenPendulums, 0x8.bad6e12943d3ceep+2L},
+                             {0.02L, KinkCentre::OnPendulum, 0x8.bad6e12943d415ap+2L}};
+    for (const Pinned& p : pinned) {
+        const long double energy = FindStaticKink(Row(p.Spacing), p.Centre).Energy;
+        EXPECT_EQ(energy, p.Energy) << "spacing " << static_cast<double>(p.Spacing) << ": " << std::hexfloat
+                                    << energy;
+    }
 }
 
 // Both centrings are stationary points of the whole row's energy, mirror

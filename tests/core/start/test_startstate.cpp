@@ -3,10 +3,15 @@
 
 #include "start/startstate.h"
 #include "analysis/theory.h"
+#include "play/kinkinsert.h"
+#include "start/breather.h"
+#include "start/normalmode.h"
+#include "start/wavepacket.h"
 #include "tests/core/start/startrow.h"
 
 #include <gtest/gtest.h>
 
+#include <ios>
 #include <string>
 
 using namespace soliton;
@@ -132,6 +137,41 @@ TEST(StartState, AddedStartsSumWithTheRow)
         EXPECT_NEAR(sum.Angles[static_cast<std::size_t>(j)], 0.02L * shape[static_cast<std::size_t>(j)] + b.Angle, 1e-15L);
         EXPECT_NEAR(sum.Velocities[static_cast<std::size_t>(j)], b.AngularVelocity, 1e-14L);
     }
+}
+
+// The values each start sets, pinned: their exponentials and arc tangents
+// are correctly rounded, so every x86-64 processor gives these bits. Each was
+// computed independently, every operation rounded to long double as the code
+// rounds it and each function taken with 200 bits. Dyadic inputs, so that no
+// decimal conversion enters. (The thermal draws are pinned with the thermal
+// row's tests.)
+TEST(StartValues, ArePinned)
+{
+    const KinkValue kink = KinkAt({Twist::Kink, 0.5L, 0.375L}, 0.625L, 2, 0.25L);
+    const KinkValue antikink = KinkAt({Twist::Antikink, 0.5L, 0.375L}, 0.375L, 2, 0.25L);
+    const BreatherValue breather = BreatherAt({8, 0.5L, 0.25L}, 0.75L, 2, 16);
+    const WavePacketValue packet = WavePacketAt({0.5L, 0.125L, 20, 0.25L}, 0.5625L, 10);
+    const std::vector<long double> mode = ModeShape(ModeEnds{EndCondition::Free, EndCondition::Free, true}, 20, 3);
+    struct Pinned {
+        const char* Name;
+        long double Value;
+        long double Expected;
+    };
+    const Pinned pinned[] = {
+        {"kink angle", kink.Angle, 0x8.a8cef35d439ba09p-2L},
+        {"kink velocity", kink.AngularVelocity, 0xa.c9dc9b3e6c50c5p-2L},
+        {"antikink angle", antikink.Angle, 0x8.a8cef35d439ba09p-2L},
+        {"antikink velocity", antikink.AngularVelocity, -0xa.c9dc9b3e6c50c5p-2L},
+        {"breather angle", breather.Angle, 0x8.6efb0d67ccb4ap-2L},
+        {"breather velocity", breather.AngularVelocity, 0x9.43cae5ee207ecadp-1L},
+        {"packet angle", packet.Angle, 0x8.e79899eaea15e5dp-7L},
+        {"packet velocity", packet.AngularVelocity, 0x8.5ff043514eec03ap-2L},
+        {"mode pendulum 1", mode[1], 0x9.6791823aad2ef6dp-4L},
+        {"mode pendulum 2", mode[2], -0x9.e3779b97f4a7c17p-5L},
+        {"mode pendulum 7", mode[7], 0xf.378709a22a7faf3p-4L},
+    };
+    for (const Pinned& p : pinned)
+        EXPECT_EQ(p.Value, p.Expected) << p.Name << ": " << std::hexfloat << p.Value << " against " << p.Expected;
 }
 
 } // namespace

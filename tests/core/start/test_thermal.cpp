@@ -38,12 +38,15 @@ TEST(ThermalRow, HoldsHalfKTPerPendulum)
     }
 }
 
-// The draws are pinned: mt19937_64 is fully specified and the normal
-// transform is written out, so no library update can change a seed's row.
+// The draws are pinned: mt19937_64 is fully specified, the normal transform
+// is written out and its logarithm correctly rounded, so neither a library
+// update nor another processor can change a seed's row. The values were
+// computed independently, each operation rounded to long double as here
+// and the logarithm taken with 200 bits.
 TEST(ThermalRow, DrawsArePinned)
 {
     const std::vector<long double> drawn = ThermalVelocities(3, 1, 1, 5489);
-    const std::vector<long double> pinned = {0xc.a33581855e7c07cp-4L, -0xa.fe77ac9cff1c9d8p-4L, 0xc.246a5f3869d366bp-7L};
+    const std::vector<long double> pinned = {0xc.a33581855e7c07ap-4L, -0xa.fe77ac9cff1c9d7p-4L, 0xc.246a5f3869d366bp-7L};
     EXPECT_EQ(drawn, pinned);
     EXPECT_NE(ThermalVelocities(3, 1, 1, 5490), drawn);
     // An odd count takes the first of the last pair.

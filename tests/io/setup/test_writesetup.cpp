@@ -39,7 +39,7 @@ std::string WriteMessage(const std::string& path, const Setup& setup)
     return "(no SetupError)";
 }
 
-// The file as the README shows it: a change here breaks the files users keep.
+// The file as the manual shows it (docs/manual/setups.md): a change here breaks the files users keep.
 TEST(FormatSetup, WritesTheDocumentedFileInFieldOrder)
 {
     soliton::Setup setup = DefaultSetup();
