@@ -17,4 +17,14 @@ std::vector<std::string> ParameterKeywords()
     return keywords;
 }
 
+std::vector<KeywordValue> ParameterValues(const ChainParams& params)
+{
+    const std::vector<std::string> keywords = ParameterKeywords();
+    const auto fields = OptionFields();
+    std::vector<KeywordValue> values;
+    for (std::size_t f = 0; f < fields.size(); ++f)
+        values.push_back({keywords[f], fields[f]->Member ? &(params.*(fields[f]->Member)) : nullptr});
+    return values;
+}
+
 } // namespace soliton

@@ -13,10 +13,12 @@ ScriptChain::ScriptChain(const RunOptions& options)
     : options(options), engine(MakeEngine(options.Precision)), doubleEngine(dynamic_cast<DoubleEngine*>(engine.get())),
       pendingDrives(options.Play.DriveAgainTimes), pendingTracking(pendingDrives),
       tracker(KinkSpeedLimit(options.Params)), tracking(tracker, static_cast<double>(options.Params.Spacing)),
-      kinkFigures(options.Params), summaryReceiver(summary, kinkFigures), blowUp(options.Params)
+      kinkFigures(options.Params, options.Ends.Ring), summaryReceiver(summary, kinkFigures), blowUp(options.Params)
 {
     summary.Params = options.Params;
     summary.Method = options.Method;
+    summary.Ends = options.Ends;
+    summary.Start = StartColumn(options);
     // The runner's own reset: a plan of no length, carried out once, builds
     // the row and places the kinks exactly as a run of soliton-run starts.
     RunPlan plan = PlanOf(this->options);
@@ -76,6 +78,7 @@ void ScriptChain::Refresh()
 void ScriptChain::WriteRow(std::span<const long double> angles, std::span<const long double> velocities)
 {
     engine->WriteRow(angles, velocities);
+    blowUp.EnergyAdded();
     Refresh();
 }
 
@@ -85,6 +88,8 @@ void ScriptChain::PlaceKink(const KinkPlacement& placement)
     play.Placements.push_back(placement);
     CheckPlayOptions(play, engine->Params());
     InsertKink(*engine, placement);
+    AddStartItem(summary.Start, StartItem(placement));
+    blowUp.EnergyAdded();
     Refresh();
 }
 
@@ -93,6 +98,8 @@ void ScriptChain::PutStart(const StartState& start)
     std::vector<StartState> starts{start};
     CheckStartOptions(starts, engine->Params(), engine->CurrentEnds());
     ApplyStart(*engine, EndsOfRow(engine->CurrentEnds()), start);
+    AddStartItem(summary.Start, StartItem(start));
+    blowUp.EnergyAdded();
     Refresh();
 }
 
@@ -104,6 +111,7 @@ SavedState ScriptChain::State() const
 void ScriptChain::DriveAgain()
 {
     engine->DriveAgain();
+    blowUp.EnergyAdded();
     Refresh();
 }
 

@@ -82,13 +82,27 @@ Summary RunSummary(const RunOptions& options)
 std::string StartColumn(const RunOptions& options)
 {
     std::string column;
-    const auto add = [&](const std::string& item) { column += (column.empty() ? "" : ";") + item; };
     for (const StartState& start : options.Starts)
-        add(std::string(StartName(start)) + "=" + StartText(start));
+        AddStartItem(column, StartItem(start));
     for (const KinkPlacement& placement : options.Play.Placements)
-        add(std::string(placement.Kind == Twist::Kink ? "kink=" : "antikink=") +
-            ShortestText(placement.Position) + ":" + ShortestText(placement.Speed));
+        AddStartItem(column, StartItem(placement));
     return column;
+}
+
+std::string StartItem(const StartState& start)
+{
+    return std::string(StartName(start)) + "=" + StartText(start);
+}
+
+std::string StartItem(const KinkPlacement& placement)
+{
+    return std::string(placement.Kind == Twist::Kink ? "kink=" : "antikink=") + ShortestText(placement.Position) +
+           ":" + ShortestText(placement.Speed);
+}
+
+void AddStartItem(std::string& column, const std::string& item)
+{
+    column += (column.empty() ? "" : ";") + item;
 }
 
 } // namespace soliton

@@ -47,4 +47,13 @@ Summary RunSummary(const RunOptions& options);
 // kink=X0:V, in the order they are put on the row, separated by ';'.
 std::string StartColumn(const RunOptions& options);
 
+// One item of the start column: a start as its option's name without the
+// dashes, '=' and its value; a kink or antikink as kink=X0:V or
+// antikink=X0:V.
+std::string StartItem(const StartState& start);
+std::string StartItem(const KinkPlacement& placement);
+
+// column with item added after its items, separated by ';'.
+void AddStartItem(std::string& column, const std::string& item);
+
 } // namespace soliton

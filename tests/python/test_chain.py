@@ -80,6 +80,35 @@ def test_set_state_puts_the_row_all_or_nothing(precision):
         assert np.array_equal(np.array(chain.angles, dtype=np.longdouble), before)
 
 
+@pytest.mark.parametrize("bad", [np.nan, np.inf, -np.inf], ids=["nan", "inf", "-inf"])
+@pytest.mark.parametrize("where", ["angles", "velocities"])
+def test_set_state_refuses_what_no_state_file_holds(bad, where, precision, tmp_path):
+    chain = soliton.Chain(precision=precision, pendulums=4)
+    before = np.array(chain.angles, dtype=np.longdouble)
+    row = {"angles": np.zeros(4), "velocities": np.zeros(4)}
+    row[where][2] = bad
+    with pytest.raises(ValueError, match=where + r"\[2\]"):
+        chain.set_state(row["angles"], row["velocities"])
+    assert np.array_equal(np.array(chain.angles, dtype=np.longdouble), before)
+    chain.save_state(tmp_path / "state.npz")
+    del chain
+    assert np.array_equal(np.array(soliton.Chain.from_state(tmp_path / "state.npz").angles), before)
+
+
+def test_a_time_already_passed_raises_and_runs_nothing(precision):
+    chain = soliton.Chain(precision=precision, pendulums=10)
+    chain.run(ticks=2)
+    time = chain.time
+    half = time / 2
+    for call in (lambda: chain.run(time=half), lambda: chain.course(time=float(half)),
+                 lambda: chain.space_time_map(time=0)):
+        with pytest.raises(ValueError, match="before the chain's time"):
+            call()
+        assert chain.time == time
+    chain.run(time=time)
+    assert chain.time == time
+
+
 def test_energies_are_the_courses(precision):
     chain = soliton.Chain(precision=precision)
     last = chain.course(ticks=2)[-1]
@@ -197,3 +226,26 @@ def test_extended_chains_alive_at_once_step_as_each_alone():
         for _ in range(3):
             alone.run(ticks=20)
         assert angle_bytes(alone) == angle_bytes(chain)
+
+
+def test_parameters_are_the_runs_and_read_only(precision):
+    chain = soliton.Chain(precision=precision, pendulums=7, dt=0.1, spacing="0.03", friction="0.05")
+    parameters = chain.parameters
+    assert list(parameters) == list(soliton.PARAMETERS) + ["max_angle_mode"]
+    assert parameters["pendulums"] == 7 and parameters["max_angle_mode"] is False
+    assert parameters["dt"] == np.longdouble(0.1) and parameters["dt"] != np.longdouble("0.1")
+    assert parameters["spacing"] == np.longdouble("0.03") and parameters["friction"] == np.longdouble("0.05")
+    assert all(isinstance(parameters[name], np.longdouble) for name in soliton.PARAMETERS if name != "pendulums")
+    with pytest.raises(TypeError):
+        parameters["dt"] = 1
+    assert float(chain.summary()["spacing"]) == float(parameters["spacing"])
+
+
+def test_positions_are_where_a_kink_is_placed():
+    chain = soliton.Chain(pendulums=50, spacing="0.03", ends="free-free")
+    x = chain.positions()
+    assert x.dtype == np.longdouble and len(x) == 50
+    assert x[0] == 0 and x[49] == 49 * np.longdouble("0.03")
+    chain.place_kink(x[20], 0)
+    centre = np.argmin(np.abs(np.asarray(chain.angles, dtype=float) - np.pi))
+    assert centre in (19, 20, 21)

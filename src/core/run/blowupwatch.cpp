@@ -15,7 +15,7 @@ void BlowUpWatch::Started(const Engine& engine, std::int32_t)
 {
     detector.Clear();
     drivingAfterLastStep = engine.Driving();
-    drivenAgain = false;
+    energyAdded = false;
 }
 
 void BlowUpWatch::AfterStep(Engine& engine, const StepTaken& step)
@@ -23,13 +23,13 @@ void BlowUpWatch::AfterStep(Engine& engine, const StepTaken& step)
     // A step that began driven after one that ended undriven follows a drive
     // begun again.
     if (step.WasDriving && !drivingAfterLastStep)
-        drivenAgain = true;
+        energyAdded = true;
     drivingAfterLastStep = engine.Driving();
 }
 
 void BlowUpWatch::Receive(const Sample& sample, const SampleRow&)
 {
-    if (detector.Add(sample.Time, sample.Total, sample.Driving || std::exchange(drivenAgain, false)) && warned)
+    if (detector.Add(sample.Time, sample.Total, sample.Driving || std::exchange(energyAdded, false)) && warned)
         warned(*detector.Warning());
 }
 
