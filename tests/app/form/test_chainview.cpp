@@ -291,7 +291,7 @@ private slots:
     void noChainIsRefused()
     {
         WindowRow() = Soliton{};
-        QVERIFY_THROWS_EXCEPTION(std::logic_error, DrawChain());
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, DrawChain(*form));
         QVERIFY(form->Image1->Picture().isNull());
     }
 
