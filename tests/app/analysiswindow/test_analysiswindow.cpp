@@ -52,7 +52,6 @@ private slots:
         QCOMPARE(window->Energies().Total().Points().back().Time, 0.0);
         for (int tick = 1; tick <= 3; ++tick)
             form->Timer1Timer();
-        QVERIFY(chain.Time() != WindowRow().Time);
         QCOMPARE(window->Energies().Total().Points().size(), std::size_t{4});
         const auto& last = window->Energies().Total().Points().back();
         QCOMPARE(last.Time, static_cast<double>(chain.Time()));

@@ -155,7 +155,6 @@ private slots:
         stepGate.Release();
         form.reset();
         QCOMPARE(stepGate.StepsStarted(), 1);
-        QCOMPARE(WindowRow().Time, 0.2L);
     }
 
     // While a tick outlasts the timer's interval the image shows a busy

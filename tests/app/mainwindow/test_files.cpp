@@ -119,7 +119,7 @@ private slots:
         window->Form->CheckBox1->setChecked(true);
         const QStringList typed = FieldsOf(*window->Form);
         window->Actions.Reset->trigger();
-        const Soliton saved = Sol;
+        const Soliton saved = WindowRow();
 
         chosenFile = PathOf("round trip.json");
         if (byKeys)
@@ -137,7 +137,7 @@ private slots:
         ShowActive();
         Type({{"EditPocet", "7"}, {"EditDlzka", "1"}});
         window->Actions.Reset->trigger();
-        const Soliton other = Sol;
+        const Soliton other = WindowRow();
         chosenFile = PathOf("round trip.json");
         if (byKeys)
             QTest::keySequence(window.get(), QKeySequence::Open);
