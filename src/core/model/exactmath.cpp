@@ -58,7 +58,14 @@ private:
 
 struct Numbers {
     Numbers() { mpfr_inits2(Precision, x, y, result, static_cast<mpfr_ptr>(nullptr)); }
-    ~Numbers() { mpfr_clears(x, y, result, static_cast<mpfr_ptr>(nullptr)); }
+    // A thread's numbers go with it, and so do the constants (log 2, pi)
+    // MPFR computed on it and keeps in caches of that thread: a sweep's sets
+    // run on threads that end long before the process does.
+    ~Numbers()
+    {
+        mpfr_clears(x, y, result, static_cast<mpfr_ptr>(nullptr));
+        mpfr_free_cache2(MPFR_FREE_LOCAL_CACHE);
+    }
     Numbers(const Numbers&) = delete;
     Numbers& operator=(const Numbers&) = delete;
     mpfr_t x;
